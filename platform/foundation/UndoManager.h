@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class RunLoop;
+
+// Undo and redo stacks of groups of actions.
+//
+// Grouping: the first registration outside any group opens an automatic group,
+// closed at the end of the run loop's current pass, so everything one event
+// registers is undone together. Explicit begin/end grouping nests inside it.
+// Undo and redo run a whole group, its actions in reverse order of registration.
+// Registrations made while undoing form the redo group, those made while redoing
+// the next undo group; any other registration clears the redo stack.
+class UndoManager {
+public:
+    using Action = std::function<void()>;
+
+    // `runLoop` closes the automatic groups; null means RunLoop::main().
+    explicit UndoManager(RunLoop* runLoop = nullptr) : runLoop_(runLoop) {}
+
+    void registerUndo(Action action);
+
+    int groupingLevel() const { return static_cast<int>(openGroups_.size()); }
+    void beginUndoGrouping();
+    void endUndoGrouping(); // ignored when no group is open
+
+    // Both close any open groups first, so a call from inside a group is safe.
+    void undo();
+    void redo();
+
+    bool canUndo() const;
+    bool canRedo() const;
+    bool isUndoing() const { return undoing_; }
+    bool isRedoing() const { return redoing_; }
+    size_t undoCount() const { return undoStack_.size(); }
+    size_t redoCount() const { return redoStack_.size(); }
+    void removeAllActions();
+
+private:
+    using Group = std::vector<Action>;
+
+    void closeAllGroups();
+    void pushClosedGroup(Group group);
+    void runGroup(std::vector<Group>& from, bool& flag);
+    RunLoop& runLoop();
+
+    RunLoop* runLoop_;
+    std::vector<Group> undoStack_;
+    std::vector<Group> redoStack_;
+    std::vector<Group> openGroups_;
+    bool automaticGroupOpen_ = false;
+    bool undoing_ = false;
+    bool redoing_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::ManualClock;
+using platform::RunLoop;
+using platform::UndoManager;
+
+namespace {
+
+// A value whose every change registers the inverse change, as document steps do.
+struct Counter {
+    UndoManager& undo;
+    int value = 0;
+    std::string log;
+    void set(int v) {
+        const int old = value;
+        undo.registerUndo([this, old] { set(old); });
+        log += std::to_string(old) + ">" + std::to_string(v) + " ";
+        value = v;
+    }
+};
+
+struct UndoFixture : ::testing::Test {
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    RunLoop loop{clock};
+    UndoManager undo{&loop};
+    Counter counter{undo, 0, {}};
+};
+
+} // namespace
+
+TEST_F(UndoFixture, OnePassIsOneGroupUndoneInReverseOrder) {
+    loop.perform([&] {
+        counter.set(1);
+        counter.set(2);
+        EXPECT_EQ(undo.groupingLevel(), 1);
+    });
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_EQ(undo.undoCount(), 1u);
+    counter.log.clear();
+    loop.perform([&] { undo.undo(); });
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_EQ(counter.log, "2>1 1>0 "); // last registered runs first
+    loop.perform([&] { undo.redo(); });
+    EXPECT_EQ(counter.value, 2);
+}
+
+TEST_F(UndoFixture, UndoRegistersRedoAndAFreshStepClearsRedo) {
+    loop.perform([&] { counter.set(1); });
+    loop.perform([&] { counter.set(2); });
+    loop.perform([&] { undo.undo(); });
+    EXPECT_EQ(counter.value, 1);
+    EXPECT_TRUE(undo.canRedo());
+    loop.perform([&] { undo.redo(); });
+    EXPECT_EQ(counter.value, 2);
+    EXPECT_EQ(undo.undoCount(), 2u); // redo's inverse went back to undo without clearing
+    loop.perform([&] { undo.undo(); });
+    loop.perform([&] { counter.set(7); });
+    EXPECT_FALSE(undo.canRedo());
+    loop.perform([&] { undo.undo(); });
+    EXPECT_EQ(counter.value, 1);
+}
+
+TEST_F(UndoFixture, ExplicitGroupsNestAndUndoInsideAGroupIsSafe) {
+    undo.beginUndoGrouping();
+    counter.set(1);
+    undo.beginUndoGrouping();
+    counter.set(2);
+    EXPECT_EQ(undo.groupingLevel(), 2);
+    undo.endUndoGrouping();
+    counter.set(3);
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.undoCount(), 1u);
+    undo.endUndoGrouping(); // unbalanced end is ignored
+
+    loop.perform([&] {
+        counter.set(4);
+        undo.undo(); // closes the open group, then undoes it
+    });
+    EXPECT_EQ(counter.value, 3);
+    loop.perform([&] { undo.undo(); });
+    EXPECT_EQ(counter.value, 0);
+    loop.perform([&] { undo.undo(); }); // empty stack: nothing happens
+    EXPECT_EQ(counter.value, 0);
+}
+
+TEST(RunLoop, TimersFireInDueOrderOnTheManualClock) {
+    auto clock = std::make_shared<ManualClock>();
+    RunLoop loop(clock);
+    std::string order;
+    loop.dispatchAfter(0.2, [&] { order += "b"; });
+    loop.dispatchAfter(0.1, [&] { order += "a"; });
+    int ticks = 0;
+    auto timer = loop.scheduleTimer(0.05, true, [&](platform::Timer& t) {
+        if (++ticks == 3) t.invalidate();
+    });
+    loop.advance(0.09);
+    EXPECT_EQ(order, "");
+    loop.advance(0.01);
+    EXPECT_EQ(order, "a");
+    loop.advance(1.0);
+    EXPECT_EQ(order, "ab");
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(loop.hasPendingTimers());
+    EXPECT_DOUBLE_EQ(clock->now(), 1.1);
+}
+
+TEST(RunLoop, WorkScheduledFromATimerWaitsForItsOwnTime) {
+    auto clock = std::make_shared<ManualClock>();
+    RunLoop loop(clock);
+    double firedAt = -1;
+    loop.dispatchAfter(0.1, [&] { loop.dispatchAfter(0.1, [&] { firedAt = clock->now(); }); });
+    loop.advance(0.15);
+    EXPECT_EQ(firedAt, -1);
+    loop.advance(0.1);
+    EXPECT_DOUBLE_EQ(firedAt, 0.2);
+}
