@@ -185,7 +185,9 @@ bool readTouch(Reader& r, const Json& j, const std::string& where, Touch& touch)
 
 bool readStep(Reader& r, const Json& j, const std::string& where, Step& step) {
     if (!j.is_object() || j.size() != 1) return r.fail(where, "a step is an object with one field");
-    const auto& [name, value] = *j.items().begin();
+    const auto first = j.begin();
+    const std::string name = first.key();
+    const Json& value = first.value();
     const std::string at = where + "." + name;
     if (name == "wait") {
         Wait w;
