@@ -1,0 +1,89 @@
+#include "platform/foundation/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+FileError errnoError(const std::string& what, const std::filesystem::path& path, int error) {
+    return {what + " " + path.string() + ": " + std::strerror(error)};
+}
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return {std::nullopt, {"cannot read " + path.string() + ": it is a directory"}};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errnoError("cannot read", path, errno)};
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return {std::nullopt, errnoError("cannot read", path, error)};
+        }
+        if (n == 0) break;
+        if (bytes.size() + static_cast<uint64_t>(n) > maxBytes) {
+            ::close(fd);
+            return {std::nullopt, {"cannot read " + path.string() + ": file too large"}};
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return {std::move(bytes), {}};
+}
+
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
+                                             std::span<const uint8_t> bytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return FileError{"cannot write " + path.string() + ": it is a directory"};
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return errnoError("cannot write", path, errno);
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temp.c_str());
+        return errnoError("cannot write", path, written ? errno : writeError);
+    }
+    // mkstemp makes the file private; give it the usual permissions of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return errnoError("cannot write", path, error);
+    }
+    return std::nullopt;
+}
+
+FileManager& FileManager::shared() {
+    static FileManager manager;
+    return manager;
+}
+
+} // namespace platform

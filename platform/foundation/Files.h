@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A failed file operation, described in one line for people.
+struct FileError {
+    std::string description;
+};
+
+struct ReadResult {
+    std::optional<std::vector<uint8_t>> bytes; // absent => error says why
+    FileError error;
+};
+
+// Reads a whole regular file. Refuses files above `maxBytes`.
+ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes = uint64_t{1} << 30);
+
+// Writes to a temporary file beside `path` and renames it into place once complete,
+// so a failure never leaves a partial file and never touches an existing one.
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
+                                             std::span<const uint8_t> bytes);
+
+// The places the system hands to applications. Hosts set the documents directory;
+// until they do, it is absent.
+class FileManager {
+public:
+    static FileManager& shared();
+    std::optional<std::filesystem::path> documentsDirectory() const { return documents_; }
+    void setDocumentsDirectory(std::optional<std::filesystem::path> directory) {
+        documents_ = std::move(directory);
+    }
+
+private:
+    std::optional<std::filesystem::path> documents_;
+};
+
+} // namespace platform
