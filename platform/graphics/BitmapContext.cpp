@@ -1,5 +1,6 @@
 #include "platform/graphics/BitmapContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -88,6 +89,19 @@ void BitmapContext::drawImage(const Image& image, const Rect& dest, BlendMode mo
                 blendSourceOver(row + x * 4, s);
         }
     }
+}
+
+void BitmapContext::copyPixels(const Image& image, int64_t x, int64_t y) {
+    // Clip in the bitmap's coordinates; both ranges are checked before adding, so
+    // far-off positions cannot overflow.
+    if (x >= width_ || y >= height_ || x <= -image.width() || y <= -image.height()) return;
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min(width_, x + image.width());
+    const int64_t y1 = std::min(height_, y + image.height());
+    const size_t rowBytes = static_cast<size_t>((x1 - x0) * 4);
+    for (int64_t row = y0; row < y1; ++row)
+        std::memcpy(memory_.data() + row * bytesPerRow_ + x0 * 4, image.pixel(x0 - x, row - y),
+                    rowBytes);
 }
 
 } // namespace platform

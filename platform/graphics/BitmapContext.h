@@ -54,6 +54,10 @@ public:
     // destination pixel whose centre lies in `dest` takes the source pixel under it.
     void drawImage(const Image& image, const Rect& dest, BlendMode mode = BlendMode::normal);
 
+    // Writes the bytes of `image` with its top-left pixel at (x, y), clipped to the
+    // bitmap: an exact copy, nothing blended or resampled.
+    void copyPixels(const Image& image, int64_t x, int64_t y);
+
     BitmapContext(int64_t width, int64_t height, int64_t bytesPerRow);
 
 private:
