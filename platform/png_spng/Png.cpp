@@ -27,8 +27,10 @@ PngDecodeResult failure(std::string reason) {
     return {nullptr, std::move(reason)};
 }
 
+bool isEndOfData(int code) { return code == SPNG_EOF || code == SPNG_IO_EOF; }
+
 std::string corrupt(int code) {
-    if (code == SPNG_EOF) return "truncated PNG file";
+    if (isEndOfData(code)) return "truncated PNG file";
     return std::string("corrupt PNG data: ") + spng_strerror(code);
 }
 
@@ -54,7 +56,7 @@ bool hasCompleteEnd(std::span<const uint8_t> bytes) {
 PngDecodeResult decodeChecked(spng_ctx* ctx, std::span<const uint8_t> bytes) {
     spng_ihdr ihdr{};
     if (int code = spng_get_ihdr(ctx, &ihdr)) {
-        if (code == SPNG_EOF) return failure("truncated PNG file");
+        if (isEndOfData(code)) return failure("truncated PNG file");
         return failure(std::string("corrupt PNG header: ") + spng_strerror(code));
     }
     if (auto tooLarge = checkSize(ihdr)) return failure(*tooLarge);

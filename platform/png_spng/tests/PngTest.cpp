@@ -228,7 +228,8 @@ TEST(Png, EveryTruncationIsAnError) {
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
-    EXPECT_EQ(decodePng(std::span(bytes.data(), bytes.size() - 1)).error, "truncated PNG file");
+    for (size_t cut : {size_t(20), size_t(40), bytes.size() - 20, bytes.size() - 1})
+        EXPECT_EQ(decodePng(std::span(bytes.data(), cut)).error, "truncated PNG file") << cut;
 }
 
 TEST(Png, GarbageAndDamageAreReportedNotCrashedOn) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dotloom::cli {
+
+// The command line was wrong: a bad value, a malformed point. Exit code 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A file could not be read or written. The message names the file. Exit code 1.
+struct FileError : std::runtime_error {
+    FileError(const std::string& path, const std::string& reason)
+        : std::runtime_error(path + ": " + reason) {}
+};
+
+} // namespace dotloom::cli

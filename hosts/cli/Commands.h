@@ -1,0 +1,17 @@
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+// Each group of commands registers its subcommands on the top-level app; the
+// subcommands do their work in their callbacks and report failure by throwing
+// UsageError or FileError (CommandErrors.h). A new group is one file and one line
+// in main.cpp.
+namespace dotloom::cli {
+
+void registerPaletteCommands(CLI::App& app);
+void registerColorCommands(CLI::App& app);
+void registerSpriteCommands(CLI::App& app);
+
+} // namespace dotloom::cli

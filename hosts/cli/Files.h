@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// File access for commands. Failures throw FileError naming the path.
+namespace dotloom::cli {
+
+// Reads a whole file of at most `limit` bytes.
+std::vector<uint8_t> readFile(const std::string& path, size_t limit);
+
+// Writes to a temporary file beside `path` and renames it into place once every
+// byte is on disk, so a failure never leaves a partial file or touches an existing one.
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// A PNG file as a straight-colour image, and the other way round.
+platform::ImageRef readPngFile(const std::string& path);
+void writePngFile(const std::string& path, const platform::Image& image);
+
+} // namespace dotloom::cli

@@ -1,0 +1,58 @@
+#include "hosts/cli/CommandErrors.h"
+#include "hosts/cli/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace {
+
+// Errors are a single line on stderr, whatever the source put in them.
+void reportError(const std::string& message) {
+    std::string line = message;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::cerr << "dotloom: " << line << std::endl;
+}
+
+// CLI11 checks for a missing subcommand before it looks at words it did not
+// recognise, so "dotloom pait" would only say a subcommand is required.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& e) {
+    const std::vector<std::string> unknown = app.remaining(true);
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !unknown.empty())
+        return "unknown command or argument '" + unknown.front() + "'";
+    return e.what();
+}
+
+int run(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return app.exit(e); // --help
+        reportError(usageMessage(app, e));
+        return 2;
+    } catch (const dotloom::cli::UsageError& e) {
+        reportError(e.what());
+        return 2;
+    } catch (const dotloom::cli::FileError& e) {
+        reportError(e.what());
+        return 1;
+    }
+    // Output that never arrived (a closed pipe, a full disk) is a failure too.
+    if (!(std::cout << std::flush)) {
+        reportError("standard output: write failed");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Dotloom: pixel-art sprites, palettes and colours on PNG files.", "dotloom"};
+    app.require_subcommand(1);
+    dotloom::cli::registerPaletteCommands(app);
+    dotloom::cli::registerColorCommands(app);
+    dotloom::cli::registerSpriteCommands(app);
+    return run(app, argc, argv);
+}
