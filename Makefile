@@ -1,5 +1,6 @@
 # Dotloom: the two commands a new machine needs are `make run` and `make test`.
 JOBS ?= 2
+PREFIX ?= /usr/local
 
 .PHONY: all deps build debug release test bench run install clean
 
@@ -25,9 +26,14 @@ bench: deps release
 	build/release/bench/dotloom_bench
 
 run: deps release
-	@echo "Dotloom is built in build/release. Hosts arrive in later versions:"
+	@build/release/bin/dotloom --help
+	@echo
+	@echo "The command is build/release/bin/dotloom; try 'dotloom palette show dl16'."
 	@echo "  make test   runs every test"
 	@echo "  make bench  prints the speed figures"
+
+install: deps release
+	cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libspng-dev nlohmann-json3-dev
+    libspng-dev nlohmann-json3-dev libcli11-dev
 )
 
 missing=()

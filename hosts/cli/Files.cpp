@@ -64,7 +64,11 @@ mode_t creationMode() {
 std::string temporaryPattern(const std::filesystem::path& target) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    return (folder / ("." + target.filename().string() + ".dotloom-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about `"." + string + "..."`.
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".dotloom-XXXXXX";
+    return (folder / name).string();
 }
 
 } // namespace
