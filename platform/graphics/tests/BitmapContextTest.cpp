@@ -94,3 +94,23 @@ TEST(BitmapContext, SourceOverUsesStraightAlpha) {
         EXPECT_EQ(pixel, c.expected);
     }
 }
+
+#include "platform/graphics/ImageContext.h"
+
+TEST(ImageContext, BeginMakesATransparentCurrentContextAndEndRestoresThePrevious) {
+    EXPECT_FALSE(platform::currentImageContext());
+    ASSERT_TRUE(platform::beginImageContext({16, 16}));
+    auto outer = platform::currentImageContext();
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->width(), 16);
+    EXPECT_EQ(outer->data()[0], 0);
+    ASSERT_TRUE(platform::beginImageContext({2.5, 1}, 2));
+    EXPECT_EQ(platform::currentImageContext()->width(), 5);
+    platform::endImageContext();
+    EXPECT_EQ(platform::currentImageContext(), outer);
+    EXPECT_FALSE(platform::beginImageContext({0, 16}));
+    EXPECT_FALSE(platform::beginImageContext({1e9, 1}));
+    platform::endImageContext();
+    platform::endImageContext(); // unbalanced end is harmless
+    EXPECT_FALSE(platform::currentImageContext());
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Geometry.h"
+
+namespace platform {
+
+// The stack of offscreen drawing contexts that code draws into without passing a
+// context around. Begin pushes a new, fully transparent context of `size` points
+// at `scale` pixels a point; end pops it. Main thread only.
+bool beginImageContext(Size size, double scale = 1);
+BitmapContextRef currentImageContext();
+void endImageContext();
+
+} // namespace platform
