@@ -1,14 +1,232 @@
+#include "hosts/cli/Arguments.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Files.h"
+#include "hosts/cli/SpriteDocument.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Png.h"
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
+
 namespace dotloom::cli {
 
 namespace {
+
+// What a sprite command does to the document, producing the picture to write.
+using Edit = std::function<platform::ImageRef(SpriteDocument&)>;
+// Checks and converts the command's options (throwing UsageError) before any
+// file is opened, then returns the edit.
+using Prepare = std::function<Edit()>;
+
+const char* const colorHelp = "RGB, RGBA, RRGGBB or RRGGBBAA with an optional '#', or clear";
+
+// Adds `name` with the IN and -o OUT every sprite edit has.
+CLI::App* addSpriteCommand(CLI::App& sprite, const std::string& name,
+                           const std::string& description, Prepare prepare) {
+    struct Files {
+        std::string input, output;
+    };
+    auto files = std::make_shared<Files>();
+    CLI::App* command = sprite.add_subcommand(name, description);
+    command->add_option("IN", files->input, "the sprite PNG to read")->required();
+    command->add_option("-o,--output", files->output, "the PNG file to write (may be IN)")
+        ->required();
+    command->callback([files, prepare] {
+        const Edit edit = prepare();
+        SpriteDocument document = SpriteDocument::open(files->input);
+        writePngFile(files->output, *edit(document));
+    });
+    return command;
+}
+
+// An edit that changes the document in place; the result is its bitmap.
+template <class Change> Edit inPlace(Change change) {
+    return [change](SpriteDocument& document) {
+        change(document.controller());
+        return document.picture();
+    };
+}
+
+PixelSize brushSize(const std::string& option, int64_t size) {
+    if (size < 1 || size > platform::pngMaxSide)
+        throw UsageError(option + ": " + std::to_string(size) + " is not a brush size (1 to " +
+                         std::to_string(platform::pngMaxSide) + ")");
+    return {size, size};
+}
+
+void addPaint(CLI::App& sprite) {
+    struct Options {
+        std::string at, color;
+        int64_t size = 1;
+        bool vertical = false, horizontal = false, checkered = false;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* c = addSpriteCommand(sprite, "paint", "Paint one square brush dab.", [o] {
+        const PixelPoint at = parsePoint("--at", o->at);
+        const ColorComponents color = parseColor("--color", o->color);
+        const PixelSize size = brushSize("--size", o->size);
+        return inPlace([=](DocumentController& d) {
+            d.verticalSymmetry = o->vertical;
+            d.horizontalSymmetry = o->horizontal;
+            d.checkeredDrawingMode = o->checkered;
+            d.brushPaint(color, at, size);
+        });
+    });
+    c->add_option("--at", o->at, "X,Y of the dab's top-left pixel (--at=-1,2 for negatives)")
+        ->required();
+    c->add_option("--color", o->color, std::string(colorHelp) + "; clear erases")->required();
+    c->add_option("--size", o->size, "the dab's side in pixels")->capture_default_str();
+    c->add_flag("--vertical-symmetry", o->vertical, "mirror the dab left-right");
+    c->add_flag("--horizontal-symmetry", o->horizontal, "mirror the dab top-bottom");
+    c->add_flag("--checkered", o->checkered,
+                "paint only pixels whose column and row differ in parity");
+}
+
+void addFill(CLI::App& sprite) {
+    struct Options {
+        std::string at, color;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* c = addSpriteCommand(
+        sprite, "fill", "Flood-fill the region of one colour around a pixel.", [o] {
+            const PixelPoint at = parsePoint("--at", o->at);
+            const ColorComponents color = parseColor("--color", o->color);
+            return inPlace([=](DocumentController& d) {
+                d.toolColorComponents = color;
+                d.fill(at);
+            });
+        });
+    c->add_option("--at", o->at, "X,Y of the start pixel; a point off the sprite changes nothing")
+        ->required();
+    c->add_option("--color", o->color, colorHelp)->required();
+}
+
+void addShade(CLI::App& sprite) {
+    struct Options {
+        bool highlight = false, shadow = false;
+        std::string at, palette;
+        int64_t size = 1;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* c =
+        addSpriteCommand(sprite, "shade", "Repaint a square one step lighter or darker.", [o] {
+            if (o->highlight == o->shadow)
+                throw UsageError("sprite shade: give exactly one of --highlight and --shadow");
+            const PixelPoint at = parsePoint("--at", o->at);
+            const PixelSize size = brushSize("--size", o->size);
+            PaletteRef palette = o->palette.empty() ? nullptr : builtInPalette(o->palette);
+            return inPlace([=](DocumentController& d) {
+                d.palette = palette;
+                if (o->highlight)
+                    d.highlight(at, size);
+                else
+                    d.shadow(at, size);
+            });
+        });
+    c->add_flag("--highlight", o->highlight, "one step lighter");
+    c->add_flag("--shadow", o->shadow, "one step darker");
+    c->add_option("--at", o->at, "X,Y of the square's top-left pixel")->required();
+    c->add_option("--size", o->size, "the square's side in pixels")->capture_default_str();
+    c->add_option("--palette", o->palette, "whose rule applies (default dl16)")
+        ->check(CLI::IsMember(builtInPaletteNames()));
+}
+
+void addMove(CLI::App& sprite) {
+    auto by = std::make_shared<std::string>();
+    CLI::App* c =
+        addSpriteCommand(sprite, "move", "Shift the picture, wrapping around the edges.", [by] {
+            const PixelPoint delta = parsePoint("--by", *by);
+            return inPlace([=](DocumentController& d) {
+                d.undoableMove({double(delta.x), double(delta.y)});
+            });
+        });
+    c->add_option("--by", *by, "DX,DY in pixels (--by=-3,4 for negatives)")->required();
+}
+
+void addFlip(CLI::App& sprite) {
+    auto vertical = std::make_shared<bool>(false);
+    CLI::App* c = addSpriteCommand(sprite, "flip", "Mirror the picture left-right.", [vertical] {
+        return inPlace([=](DocumentController& d) { d.flip(*vertical); });
+    });
+    c->add_flag("--vertical", *vertical, "mirror top-bottom instead");
+}
+
+void addRotate(CLI::App& sprite) {
+    auto direction = std::make_shared<std::string>();
+    CLI::App* c =
+        addSpriteCommand(sprite, "rotate", "Turn the picture a quarter turn.", [direction] {
+            const auto turn = *direction == "left" ? DocumentController::RotateDirection::left
+                                                   : DocumentController::RotateDirection::right;
+            return inPlace([=](DocumentController& d) { d.rotate(turn); });
+        });
+    c->add_option("--direction", *direction, "left (anticlockwise) or right (clockwise)")
+        ->required()
+        ->check(CLI::IsMember({"left", "right"}));
+}
+
+void addOutline(CLI::App& sprite) {
+    struct Options {
+        std::string color, palette;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* c = addSpriteCommand(
+        sprite, "outline",
+        "Paint every clear pixel next to a visible one, in a colour or the neighbour's shadow.",
+        [o] {
+            std::optional<ColorComponents> color;
+            if (!o->color.empty()) color = parseColor("--color", o->color);
+            PaletteRef palette = o->palette.empty() ? nullptr : builtInPalette(o->palette);
+            return inPlace([=](DocumentController& d) {
+                d.palette = palette;
+                d.outline(color);
+            });
+        });
+    c->add_option("--color", o->color,
+                  std::string(colorHelp) + "; default: the shadow of the "
+                                           "neighbouring colour");
+    c->add_option("--palette", o->palette, "whose shadow rule applies (default dl16)")
+        ->check(CLI::IsMember(builtInPaletteNames()));
+}
+
+void addPosterize(CLI::App& sprite) {
+    addSpriteCommand(sprite, "posterize", "Reduce each colour channel to 4 levels.",
+                     [] { return inPlace([](DocumentController& d) { d.posterize(); }); });
+}
+
+void addTrim(CLI::App& sprite) {
+    addSpriteCommand(sprite, "trim",
+                     "Crop to the visible pixels (an unchanged copy when nothing is visible).",
+                     [] { return inPlace([](DocumentController& d) { d.trimCanvas(); }); });
+}
+
+void addExport(CLI::App& sprite) {
+    struct Options {
+        double scale = 10;
+        std::string background;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App* c = addSpriteCommand(
+        sprite, "export", "Enlarge the picture with hard pixel edges, over an optional background.",
+        [o] {
+            std::optional<platform::Color> background;
+            if (!o->background.empty())
+                background = uiColor(parseColor("--background", o->background));
+            const double scale = o->scale;
+            return Edit([=](SpriteDocument& document) {
+                platform::ImageRef image = document.controller().exportImage(scale, background);
+                if (!image)
+                    throw UsageError("--scale: " + CLI::detail::to_string(scale) +
+                                     " gives no picture of 1 to " +
+                                     std::to_string(DocumentController::maximumExportSide) +
+                                     " pixels on a side");
+                return image;
+            });
+        });
+    c->add_option("--scale", o->scale, "enlargement factor")->capture_default_str();
+    c->add_option("--background", o->background, std::string(colorHelp) + "; default clear");
+}
 
 void addNew(CLI::App& sprite) {
     struct Options {
@@ -40,6 +258,16 @@ void registerSpriteCommands(CLI::App& app) {
     CLI::App* sprite = app.add_subcommand("sprite", "Edit sprites in PNG files.");
     sprite->require_subcommand(1);
     addNew(*sprite);
+    addPaint(*sprite);
+    addFill(*sprite);
+    addShade(*sprite);
+    addMove(*sprite);
+    addFlip(*sprite);
+    addRotate(*sprite);
+    addOutline(*sprite);
+    addPosterize(*sprite);
+    addTrim(*sprite);
+    addExport(*sprite);
 }
 
 } // namespace dotloom::cli

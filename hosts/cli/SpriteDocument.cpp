@@ -1,0 +1,23 @@
+#include "hosts/cli/SpriteDocument.h"
+
+#include "hosts/cli/CommandErrors.h"
+#include "hosts/cli/Files.h"
+
+namespace dotloom::cli {
+
+SpriteDocument SpriteDocument::open(const std::string& path) {
+    const platform::ImageRef image = readPngFile(path);
+    auto context = platform::BitmapContext::make(image->width(), image->height());
+    if (!context) throw FileError(path, "picture too large for a sprite");
+    // Straight colours, byte for byte: the bitmap stores what the file holds.
+    context->drawImage(*image, context->bounds(), platform::BitmapContext::BlendMode::copy);
+    SpriteDocument document(CanvasView::make());
+    document.controller().setContext(std::move(context));
+    return document;
+}
+
+platform::ImageRef SpriteDocument::picture() const {
+    return canvas_->documentController->context()->makeImage();
+}
+
+} // namespace dotloom::cli
