@@ -1,0 +1,110 @@
+#include "hosts/web/WebHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dotloom {
+
+namespace {
+
+// A framebuffer side is kept within what a browser canvas takes.
+constexpr double maxPixelSide = 8192;
+
+int pixelSide(double points, double scale) {
+    const double pixels = std::round(points * scale);
+    if (!std::isfinite(pixels) || pixels < 1) return 1;
+    return static_cast<int>(std::min(pixels, maxPixelSide));
+}
+
+// The window's background until the extension draws its own views: the grouped
+// background grey of the current appearance.
+struct Rgb {
+    uint8_t red, green, blue;
+};
+Rgb backgroundColor(Appearance appearance) {
+    return appearance == Appearance::dark ? Rgb{0x2C, 0x2C, 0x2E} : Rgb{0xE5, 0xE5, 0xEA};
+}
+
+} // namespace
+
+WebHost::WebHost(Callbacks callbacks)
+    : callbacks_(std::move(callbacks)), clock_(std::make_shared<platform::ManualClock>()),
+      loop_(std::make_shared<platform::RunLoop>(clock_)) {}
+
+void WebHost::start(platform::Size size, double devicePixelRatio, double now) {
+    clock_->set(now);
+    platform::RunLoop::setMain(loop_);
+    layout(size, devicePixelRatio);
+}
+
+void WebHost::resize(platform::Size size, double devicePixelRatio) {
+    loop_->perform([&] { layout(size, devicePixelRatio); });
+}
+
+void WebHost::setPresentation(PresentationStyle style, platform::Size size) {
+    loop_->perform([&] {
+        presentation_ = style;
+        layout(size, devicePixelRatio_);
+    });
+}
+
+void WebHost::setAppearance(Appearance appearance) {
+    if (appearance == appearance_) return;
+    appearance_ = appearance;
+    setNeedsDisplay();
+}
+
+void WebHost::stylusDoubleTap() {
+    loop_->perform([] {});
+}
+
+void WebHost::touch(int, WebPointerKind, WebTouchPhase, std::span<const WebTouchSample>) {
+    loop_->perform([] {});
+}
+
+void WebHost::hover(WebPointerKind, WebGesturePhase, platform::Point, double) {
+    loop_->perform([] {});
+}
+
+void WebHost::zoom(WebGesturePhase, double, platform::Point) {
+    loop_->perform([] {});
+}
+
+void WebHost::advanceClock(double now) {
+    const double step = now - clock_->now();
+    if (std::isfinite(step) && step > 0) loop_->advance(step);
+    else loop_->runDueTimers();
+}
+
+bool WebHost::render() {
+    if (!needsDisplay_) return false;
+    needsDisplay_ = false;
+    const Rgb color = backgroundColor(appearance_);
+    for (std::size_t i = 0; i + 3 < framebuffer_.size(); i += 4) {
+        framebuffer_[i] = color.red;
+        framebuffer_[i + 1] = color.green;
+        framebuffer_[i + 2] = color.blue;
+        framebuffer_[i + 3] = 0xFF;
+    }
+    return true;
+}
+
+void WebHost::finishInsertion(int, std::optional<std::string>) {
+    loop_->perform([] {});
+}
+
+void WebHost::activateAccessibilityElement(int) {
+    loop_->perform([] {});
+}
+
+void WebHost::layout(platform::Size size, double devicePixelRatio) {
+    if (!std::isfinite(devicePixelRatio) || devicePixelRatio <= 0) devicePixelRatio = 1;
+    size_ = size;
+    devicePixelRatio_ = devicePixelRatio;
+    pixelWidth_ = pixelSide(size.width, devicePixelRatio);
+    pixelHeight_ = pixelSide(size.height, devicePixelRatio);
+    framebuffer_.assign(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+    setNeedsDisplay();
+}
+
+} // namespace dotloom

@@ -1,0 +1,67 @@
+// The messaging app: a conversation, its app drawer with the Dotloom extension in
+// compact or expanded presentation, and the device's settings.
+import { startExtension } from './extension.js';
+import { doubleTapActions, setUpSettings } from './settings.js';
+import { addSticker, showToast } from './transcript.js';
+
+const drawer = document.getElementById('drawer');
+const presentationSwitch = document.getElementById('presentation-switch');
+const switchLabel = document.getElementById('presentation-switch-label');
+const transcript = document.getElementById('transcript');
+const status = document.getElementById('extension-status');
+
+let extension = null;
+let settings = null;
+
+function setPresentation(style) {
+  if (drawer.dataset.presentation === style) return;
+  drawer.dataset.presentation = style;
+  const expanded = style === 'expanded';
+  presentationSwitch.setAttribute('aria-expanded', String(expanded));
+  switchLabel.textContent = expanded ? 'Collapse Dotloom' : 'Expand Dotloom';
+  transcript.inert = expanded;
+  extension?.setPresentation(style);
+}
+
+presentationSwitch.addEventListener('click', () =>
+  setPresentation(drawer.dataset.presentation === 'expanded' ? 'compact' : 'expanded'));
+
+async function insertSticker(requestId, pngBytes, description) {
+  try {
+    await addSticker(pngBytes, description);
+    extension.insertionFinished(requestId, null);
+  } catch (error) {
+    showToast(error.message);
+    extension.insertionFinished(requestId, error.message);
+  }
+}
+
+async function main() {
+  settings = setUpSettings({
+    onChange: (values, appearance) => {
+      extension?.setAppearance(appearance);
+      extension?.setStylusSettings(values, doubleTapActions);
+    },
+    onStylusDoubleTap: () => extension?.stylusDoubleTap(),
+  });
+  try {
+    extension = await startExtension({
+      area: document.getElementById('extension-area'),
+      canvas: document.getElementById('extension-canvas'),
+      controls: document.getElementById('extension-controls'),
+      onInsertSticker: insertSticker,
+      onRequestPresentation: setPresentation,
+    });
+  } catch (error) {
+    status.textContent = `Dotloom could not start: ${error.message}`;
+    throw error;
+  }
+  extension.setAppearance(settings.resolvedAppearance());
+  extension.setStylusSettings(settings.get(), doubleTapActions);
+  status.textContent = '';
+  document.documentElement.dataset.ready = 'true';
+}
+
+// For the browser tests and for poking at the page from the console.
+window.dotloomPage = { addSticker, setPresentation, get extension() { return extension; } };
+main();

@@ -1,0 +1,256 @@
+// Hosts the WebAssembly extension in the drawer: sizes its framebuffer to the
+// area at devicePixelRatio, feeds it pointer, hover and zoom input at once, follows
+// the browser's clock, and shows the framebuffer at most once per animation frame.
+import createDotloom from './dotloom.js';
+
+const pointerKinds = { touch: 0, pen: 1, mouse: 2 };
+const touchPhase = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+const gesturePhase = { began: 0, changed: 1, ended: 2 };
+const sampleStride = 6;
+const zoomEndDelayMs = 150;
+
+export async function startExtension({ area, canvas, controls, onInsertSticker, onRequestPresentation }) {
+  const module = await createDotloom({
+    onInsertSticker: (...args) => onInsertSticker(...args),
+    onRequestPresentation: (style) => onRequestPresentation(style === 1 ? 'expanded' : 'compact'),
+  });
+  const context = canvas.getContext('2d', { alpha: false });
+  const stats = { inputFrames: [], blits: [], frames: 0 };
+  let frameRequested = false;
+  let timer = 0;
+  let firstInputTime = null;
+  let size = { width: 0, height: 0, ratio: 0 };
+  let accessibilityVersion = -1;
+
+  const areaSize = () => {
+    const rect = area.getBoundingClientRect();
+    return { width: rect.width, height: rect.height, ratio: devicePixelRatio || 1 };
+  };
+
+  function blit() {
+    const width = module._dotloom_framebuffer_width();
+    const height = module._dotloom_framebuffer_height();
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._dotloom_framebuffer(), width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  }
+
+  function frame() {
+    frameRequested = false;
+    module._dotloom_advance_clock(performance.now());
+    if (module._dotloom_render()) {
+      const start = performance.now();
+      blit();
+      stats.blits.push(performance.now() - start);
+    }
+    if (firstInputTime !== null) {
+      stats.inputFrames.push(performance.now() - firstInputTime);
+      firstInputTime = null;
+    }
+    stats.frames++;
+    updateControls();
+    scheduleTimer();
+  }
+
+  function requestFrame() {
+    if (frameRequested) return;
+    frameRequested = true;
+    requestAnimationFrame(frame);
+  }
+
+  // Sleeps until the module's next timer instead of drawing every frame.
+  function scheduleTimer() {
+    clearTimeout(timer);
+    const next = module._dotloom_next_timer_ms();
+    if (next >= 0) timer = setTimeout(requestFrame, Math.max(0, next - performance.now()));
+  }
+
+  // Runs one input call with the clock at the present, then asks for a frame.
+  function input(event, call) {
+    module._dotloom_advance_clock(performance.now());
+    if (firstInputTime === null) firstInputTime = event?.timeStamp ?? performance.now();
+    call();
+    requestFrame();
+  }
+
+  function resizeIfNeeded(force = false) {
+    const next = areaSize();
+    if (!force && next.width === size.width && next.height === size.height && next.ratio === size.ratio) return;
+    size = next;
+    module._dotloom_resize(size.width, size.height, size.ratio);
+    requestFrame();
+  }
+
+  // Controls drawn by the extension get real, invisible buttons at their places so
+  // the keyboard and screen readers reach them.
+  function updateControls() {
+    const version = module._dotloom_accessibility_version();
+    if (version === accessibilityVersion) return;
+    accessibilityVersion = version;
+    const focusedId = document.activeElement?.parentElement === controls ? document.activeElement.dataset.id : null;
+    const elements = JSON.parse(module.UTF8ToString(module._dotloom_accessibility_elements()));
+    controls.replaceChildren(...elements.map((element) => {
+      const control = document.createElement('button');
+      control.type = 'button';
+      control.dataset.id = String(element.id);
+      control.setAttribute('aria-label', element.label);
+      if (element.selected !== undefined) control.setAttribute('aria-pressed', String(element.selected));
+      Object.assign(control.style, {
+        left: `${element.x}px`, top: `${element.y}px`, width: `${element.width}px`, height: `${element.height}px`,
+      });
+      control.addEventListener('click', (event) => input(event, () => module._dotloom_accessibility_activate(element.id)));
+      return control;
+    }));
+    if (focusedId !== null) controls.querySelector(`[data-id="${focusedId}"]`)?.focus();
+  }
+
+  // --- Pointer input -------------------------------------------------------------
+
+  const down = new Map(); // pointerId → kind, for pointers in contact
+  const hovering = new Set();
+
+  function sendSamples(kind, phase, pointerId, events) {
+    const rect = canvas.getBoundingClientRect();
+    const buffer = module._dotloom_sample_buffer(events.length) / 8;
+    events.forEach((e, i) => {
+      const at = buffer + i * sampleStride;
+      const heap = module.HEAPF64;
+      heap[at] = e.clientX - rect.left;
+      heap[at + 1] = e.clientY - rect.top;
+      heap[at + 2] = e.pressure ?? 0;
+      heap[at + 3] = e.altitudeAngle ?? Math.PI / 2;
+      heap[at + 4] = e.azimuthAngle ?? 0;
+      heap[at + 5] = e.timeStamp;
+    });
+    module._dotloom_touch(pointerId, kind, phase, events.length);
+  }
+
+  function hover(kind, phase, e) {
+    const rect = canvas.getBoundingClientRect();
+    module._dotloom_hover(kind, phase, e.clientX - rect.left, e.clientY - rect.top, e.timeStamp);
+  }
+
+  function endHover(e) {
+    if (!hovering.delete(e.pointerId)) return;
+    input(e, () => hover(pointerKinds[e.pointerType] ?? 2, gesturePhase.ended, e));
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    const kind = pointerKinds[e.pointerType] ?? pointerKinds.mouse;
+    endHover(e);
+    canvas.setPointerCapture(e.pointerId);
+    down.set(e.pointerId, kind);
+    input(e, () => sendSamples(kind, touchPhase.began, e.pointerId, [e]));
+    e.preventDefault();
+  });
+
+  canvas.addEventListener('pointermove', (e) => {
+    const kind = down.get(e.pointerId);
+    if (kind !== undefined) {
+      const samples = e.getCoalescedEvents?.() ?? [];
+      input(e, () => sendSamples(kind, touchPhase.moved, e.pointerId, samples.length ? samples : [e]));
+    } else if (e.pointerType !== 'touch') {
+      // A pen above the screen or a mouse without a button pressed hovers.
+      const phase = hovering.has(e.pointerId) ? gesturePhase.changed : gesturePhase.began;
+      hovering.add(e.pointerId);
+      input(e, () => hover(pointerKinds[e.pointerType] ?? 2, phase, e));
+    }
+  });
+
+  const finish = (phase) => (e) => {
+    const kind = down.get(e.pointerId);
+    if (kind === undefined) return;
+    down.delete(e.pointerId);
+    input(e, () => sendSamples(kind, phase, e.pointerId, [e]));
+  };
+  canvas.addEventListener('pointerup', finish(touchPhase.ended));
+  canvas.addEventListener('pointercancel', finish(touchPhase.cancelled));
+  canvas.addEventListener('lostpointercapture', finish(touchPhase.cancelled));
+  canvas.addEventListener('pointerleave', endHover);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // Ctrl/Cmd-wheel, and a trackpad pinch (which the browser reports as a wheel with
+  // Ctrl), zoom the canvas as one pinch that ends when the wheel rests.
+  let zoom = null;
+  canvas.addEventListener('wheel', (e) => {
+    if (!e.ctrlKey && !e.metaKey) return;
+    e.preventDefault();
+    const rect = canvas.getBoundingClientRect();
+    const x = e.clientX - rect.left;
+    const y = e.clientY - rect.top;
+    const pixels = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? 400 : 1);
+    if (!zoom) {
+      zoom = { scale: 1, timer: 0 };
+      input(e, () => module._dotloom_zoom(gesturePhase.began, 1, x, y));
+    }
+    zoom.scale *= Math.exp(-pixels / 200);
+    input(e, () => module._dotloom_zoom(gesturePhase.changed, zoom.scale, x, y));
+    clearTimeout(zoom.timer);
+    zoom.timer = setTimeout(() => {
+      const scale = zoom.scale;
+      zoom = null;
+      input(null, () => module._dotloom_zoom(gesturePhase.ended, scale, x, y));
+    }, zoomEndDelayMs);
+  }, { passive: false });
+
+  // --- Size and resolution ---------------------------------------------------------
+
+  size = areaSize();
+  module._dotloom_init(size.width, size.height, size.ratio, performance.now());
+  new ResizeObserver(() => resizeIfNeeded()).observe(area);
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      resizeIfNeeded();
+      watchRatio();
+    }, { once: true });
+  };
+  watchRatio();
+  requestFrame();
+
+  const withString = (text, call) => {
+    if (text === null) return call(0);
+    const length = module.lengthBytesUTF8(text) + 1;
+    const pointer = module._malloc(length);
+    module.stringToUTF8(text, pointer, length);
+    try { return call(pointer); } finally { module._free(pointer); }
+  };
+
+  return {
+    module,
+    stats,
+    requestFrame,
+    // The messaging app moved the drawer: the area has its new size now.
+    setPresentation(style) {
+      size = areaSize();
+      module._dotloom_set_presentation(style === 'expanded' ? 1 : 0, size.width, size.height);
+      requestFrame();
+    },
+    setAppearance(appearance) {
+      module._dotloom_set_appearance(appearance === 'dark' ? 1 : 0);
+      requestFrame();
+    },
+    setStylusSettings({ stylusOnly, doubleTapAction }, actions) {
+      module._dotloom_set_stylus_only(stylusOnly ? 1 : 0);
+      module._dotloom_set_double_tap_action(actions.indexOf(doubleTapAction));
+    },
+    stylusDoubleTap() {
+      input(null, () => module._dotloom_stylus_double_tap());
+    },
+    insertionFinished(requestId, error) {
+      withString(error, (pointer) => module._dotloom_insertion_finished(requestId, pointer));
+      requestFrame();
+    },
+    // The cost of showing an unchanged framebuffer, for comparison with input frames.
+    measureBareBlit(count) {
+      const times = [];
+      for (let i = 0; i < count; i++) {
+        const start = performance.now();
+        blit();
+        times.push(performance.now() - start);
+      }
+      return times;
+    },
+  };
+}

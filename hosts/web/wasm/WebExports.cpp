@@ -1,0 +1,149 @@
+// The module's C interface to the page. Every function runs on the browser's main
+// thread; times are the page's performance.now() in milliseconds, positions CSS
+// pixels from the top-left corner of the extension's area.
+#include "hosts/web/WebHost.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+using namespace dotloom;
+
+namespace {
+
+// Calls into the page. Each copies what it needs before returning.
+EM_JS(void, pageInsertSticker, (int requestId, const uint8_t* png, int length,
+                                const char* description), {
+    Module.onInsertSticker(requestId, HEAPU8.slice(png, png + length), UTF8ToString(description));
+});
+EM_JS(void, pageRequestPresentation, (int style), { Module.onRequestPresentation(style); });
+
+WebHost& host() {
+    static WebHost instance({
+        [](int requestId, std::span<const uint8_t> png, std::string_view description) {
+            const std::string text(description);
+            pageInsertSticker(requestId, png.data(), static_cast<int>(png.size()), text.c_str());
+        },
+        [](PresentationStyle style) { pageRequestPresentation(static_cast<int>(style)); },
+    });
+    return instance;
+}
+
+// Values of one sample in the sample buffer.
+constexpr int sampleStride = 6;
+std::vector<double> sampleBuffer;
+
+template <typename Enum> std::optional<Enum> enumValue(int raw, Enum last) {
+    if (raw < 0 || raw > static_cast<int>(last)) return std::nullopt;
+    return static_cast<Enum>(raw);
+}
+
+double seconds(double milliseconds) { return milliseconds / 1000; }
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int dotloom_init(double width, double height, double devicePixelRatio,
+                                      double nowMs) {
+    host().start({width, height}, devicePixelRatio, seconds(nowMs));
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void dotloom_resize(double width, double height, double devicePixelRatio) {
+    host().resize({width, height}, devicePixelRatio);
+}
+
+// style: 0 compact, 1 expanded; the size is the area's in the new presentation.
+EMSCRIPTEN_KEEPALIVE void dotloom_set_presentation(int style, double width, double height) {
+    if (auto value = enumValue(style, PresentationStyle::expanded))
+        host().setPresentation(*value, {width, height});
+}
+
+// 0 light, 1 dark.
+EMSCRIPTEN_KEEPALIVE void dotloom_set_appearance(int appearance) {
+    if (auto value = enumValue(appearance, Appearance::dark)) host().setAppearance(*value);
+}
+
+EMSCRIPTEN_KEEPALIVE void dotloom_set_stylus_only(int enabled) {
+    host().setStylusOnly(enabled != 0);
+}
+
+// 0 ignore, 1 switchEraser, 2 switchPrevious, 3 showColorPalette.
+EMSCRIPTEN_KEEPALIVE void dotloom_set_double_tap_action(int action) {
+    if (auto value = enumValue(action, StylusDoubleTapAction::showColorPalette))
+        host().setDoubleTapAction(*value);
+}
+
+EMSCRIPTEN_KEEPALIVE void dotloom_stylus_double_tap() { host().stylusDoubleTap(); }
+
+// Room for `count` samples of six doubles each: x, y, force, altitude angle,
+// azimuth angle (radians), time (ms). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE double* dotloom_sample_buffer(int count) {
+    sampleBuffer.resize(static_cast<std::size_t>(std::max(count, 1)) * sampleStride);
+    return sampleBuffer.data();
+}
+
+// kind: 0 finger, 1 stylus, 2 indirect pointer; phase: 0 began, 1 moved, 2 ended,
+// 3 cancelled. The samples are the event's coalesced ones, oldest first.
+EMSCRIPTEN_KEEPALIVE void dotloom_touch(int pointerId, int kind, int phase, int sampleCount) {
+    const auto pointerKind = enumValue(kind, WebPointerKind::indirectPointer);
+    const auto touchPhase = enumValue(phase, WebTouchPhase::cancelled);
+    const std::size_t available = sampleBuffer.size() / sampleStride;
+    if (!pointerKind || !touchPhase || sampleCount < 1 ||
+        static_cast<std::size_t>(sampleCount) > available)
+        return;
+    std::vector<WebTouchSample> samples;
+    samples.reserve(static_cast<std::size_t>(sampleCount));
+    for (int i = 0; i < sampleCount; ++i) {
+        const double* s = sampleBuffer.data() + i * sampleStride;
+        samples.push_back({{s[0], s[1]}, s[2], s[3], s[4], seconds(s[5])});
+    }
+    host().touch(pointerId, *pointerKind, *touchPhase, samples);
+}
+
+// phase: 0 began, 1 changed, 2 ended (the pointer left or touched down).
+EMSCRIPTEN_KEEPALIVE void dotloom_hover(int kind, int phase, double x, double y, double timeMs) {
+    const auto pointerKind = enumValue(kind, WebPointerKind::indirectPointer);
+    const auto gesturePhase = enumValue(phase, WebGesturePhase::ended);
+    if (pointerKind && gesturePhase) host().hover(*pointerKind, *gesturePhase, {x, y}, seconds(timeMs));
+}
+
+// A pinch from the wheel or trackpad: `scale` is relative to the gesture's start.
+EMSCRIPTEN_KEEPALIVE void dotloom_zoom(int phase, double scale, double x, double y) {
+    if (auto gesturePhase = enumValue(phase, WebGesturePhase::ended))
+        host().zoom(*gesturePhase, scale, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void dotloom_advance_clock(double nowMs) {
+    host().advanceClock(seconds(nowMs));
+}
+
+// Browser time (ms) at which the next timer falls due, or -1 when none waits.
+EMSCRIPTEN_KEEPALIVE double dotloom_next_timer_ms() {
+    const double next = host().nextTimerDate();
+    return std::isfinite(next) ? next * 1000 : -1;
+}
+
+// Draws if needed; 1 when the framebuffer changed since the last call.
+EMSCRIPTEN_KEEPALIVE int dotloom_render() { return host().render() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* dotloom_framebuffer() { return host().framebuffer().data(); }
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() { return host().framebufferWidth(); }
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() { return host().framebufferHeight(); }
+
+// The page's answer to onInsertSticker: null error on success.
+EMSCRIPTEN_KEEPALIVE void dotloom_insertion_finished(int requestId, const char* error) {
+    host().finishInsertion(requestId, error ? std::optional<std::string>(error) : std::nullopt);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* dotloom_accessibility_elements() {
+    return host().accessibilityElements().c_str();
+}
+EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_version() { return host().accessibilityVersion(); }
+EMSCRIPTEN_KEEPALIVE void dotloom_accessibility_activate(int id) {
+    host().activateAccessibilityElement(id);
+}
+
+} // extern "C"
