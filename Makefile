@@ -1,8 +1,9 @@
 # Dotloom: the two commands a new machine needs are `make run` and `make test`.
 JOBS ?= 2
 PREFIX ?= /usr/local
+PORT ?= 8000
 
-.PHONY: all deps build debug release test bench run install clean
+.PHONY: all deps build debug release web test bench run install clean
 
 all: build
 
@@ -19,18 +20,22 @@ debug:
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-test: deps debug
+# The WebAssembly module and the page, in build/wasm/web.
+web:
+	cmake --preset wasm >/dev/null
+	cmake --build --preset wasm -j $(JOBS)
+
+test: deps debug web
 	ctest --preset debug
+	cd hosts/web && npm test
 
 bench: deps release
 	build/release/bench/dotloom_bench
 
-run: deps release
-	@build/release/bin/dotloom --help
-	@echo
+run: deps release web
 	@echo "The command is build/release/bin/dotloom; try 'dotloom palette show dl16'."
-	@echo "  make test   runs every test"
-	@echo "  make bench  prints the speed figures"
+	@echo "Open the address below in a browser to draw; Ctrl-C stops the server."
+	@build/release/bin/dotloom serve --root build/wasm/web --port $(PORT)
 
 install: deps release
 	cmake --install build/release --prefix $(PREFIX)

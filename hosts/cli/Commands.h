@@ -13,5 +13,6 @@ namespace dotloom::cli {
 void registerPaletteCommands(CLI::App& app);
 void registerColorCommands(CLI::App& app);
 void registerSpriteCommands(CLI::App& app);
+void registerServeCommands(CLI::App& app);
 
 } // namespace dotloom::cli

@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
     dotloom::cli::registerPaletteCommands(app);
     dotloom::cli::registerColorCommands(app);
     dotloom::cli::registerSpriteCommands(app);
+    dotloom::cli::registerServeCommands(app);
     return run(app, argc, argv);
 }

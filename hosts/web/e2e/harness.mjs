@@ -1,7 +1,7 @@
 // Shared set-up of the browser tests: the web folder served by `dotloom serve` on
 // an ephemeral loopback port, and Debian's Chromium driven by playwright-core.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,12 +11,8 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const webRoot = process.env.DOTLOOM_WEB_ROOT ?? path.join(repoRoot, 'build/wasm/web');
 const buildDir = process.env.DOTLOOM_BUILD_DIR ?? path.join(repoRoot, 'build/debug');
 
-// The command that serves a folder: `dotloom serve`, or the stand-alone server
-// while the dotloom command does not have it.
 export function serveCommand(args) {
-  const cli = path.join(buildDir, 'hosts/cli/dotloom');
-  if (existsSync(cli)) return [cli, ['serve', ...args]];
-  return [path.join(buildDir, 'hosts/server/dotloom_serve'), args];
+  return [path.join(buildDir, 'bin/dotloom'), ['serve', ...args]];
 }
 
 // Starts the server and resolves with its address once it prints it.
