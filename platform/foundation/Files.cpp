@@ -61,7 +61,11 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
     if (std::filesystem::is_directory(path, ec))
         return FileError{"cannot write " + path.string() + ": it is a directory"};
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string temp = (folder / name).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return errnoError("cannot write", path, errno);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
