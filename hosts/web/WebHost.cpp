@@ -21,8 +21,8 @@ int pixelSide(double points, double scale) {
 struct Rgb {
     uint8_t red, green, blue;
 };
-Rgb backgroundColor(Appearance appearance) {
-    return appearance == Appearance::dark ? Rgb{0x2C, 0x2C, 0x2E} : Rgb{0xE5, 0xE5, 0xEA};
+Rgb backgroundColor(platform::Appearance appearance) {
+    return appearance == platform::Appearance::dark ? Rgb{0x2C, 0x2C, 0x2E} : Rgb{0xE5, 0xE5, 0xEA};
 }
 
 } // namespace
@@ -41,14 +41,14 @@ void WebHost::resize(platform::Size size, double devicePixelRatio) {
     loop_->perform([&] { layout(size, devicePixelRatio); });
 }
 
-void WebHost::setPresentation(PresentationStyle style, platform::Size size) {
+void WebHost::setPresentation(platform::PresentationStyle style, platform::Size size) {
     loop_->perform([&] {
         presentation_ = style;
         layout(size, devicePixelRatio_);
     });
 }
 
-void WebHost::setAppearance(Appearance appearance) {
+void WebHost::setAppearance(platform::Appearance appearance) {
     if (appearance == appearance_) return;
     appearance_ = appearance;
     setNeedsDisplay();

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/messaging/ExtensionViewController.h"
+#include "platform/ui/View.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,8 +21,6 @@ namespace dotloom {
 enum class WebPointerKind { finger, stylus, indirectPointer };
 enum class WebTouchPhase { began, moved, ended, cancelled };
 enum class WebGesturePhase { began, changed, ended };
-enum class PresentationStyle { compact, expanded };
-enum class Appearance { light, dark };
 enum class StylusDoubleTapAction { ignore, switchEraser, switchPrevious, showColorPalette };
 
 struct WebTouchSample {
@@ -41,17 +41,17 @@ public:
         std::function<void(int requestId, std::span<const uint8_t> png,
                            std::string_view description)>
             insertSticker;
-        std::function<void(PresentationStyle)> requestPresentation;
+        std::function<void(platform::PresentationStyle)> requestPresentation;
     };
 
     explicit WebHost(Callbacks callbacks = {});
 
     void start(platform::Size size, double devicePixelRatio, double now);
     void resize(platform::Size size, double devicePixelRatio);
-    void setPresentation(PresentationStyle style, platform::Size size);
-    PresentationStyle presentation() const { return presentation_; }
+    void setPresentation(platform::PresentationStyle style, platform::Size size);
+    platform::PresentationStyle presentation() const { return presentation_; }
 
-    void setAppearance(Appearance appearance);
+    void setAppearance(platform::Appearance appearance);
     void setStylusOnly(bool enabled) { stylusOnly_ = enabled; }
     void setDoubleTapAction(StylusDoubleTapAction action) { doubleTapAction_ = action; }
     bool stylusOnly() const { return stylusOnly_; }
@@ -100,8 +100,8 @@ private:
     std::vector<uint8_t> framebuffer_;
     bool needsDisplay_ = true;
 
-    PresentationStyle presentation_ = PresentationStyle::compact;
-    Appearance appearance_ = Appearance::light;
+    platform::PresentationStyle presentation_ = platform::PresentationStyle::compact;
+    platform::Appearance appearance_ = platform::Appearance::light;
     bool stylusOnly_ = false;
     StylusDoubleTapAction doubleTapAction_ = StylusDoubleTapAction::switchEraser;
 

@@ -66,17 +66,19 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     if (next >= 0) timer = setTimeout(requestFrame, Math.max(0, next - performance.now()));
   }
 
-  // Runs one input call with the clock at the present, then asks for a frame.
-  function input(event, call) {
+  // Runs one input call with the clock at the present, then asks for a frame. The
+  // frame's input time starts at the first handler, not at the event's timeStamp,
+  // which also counts the browser's own queueing before it dispatched the event.
+  function input(call) {
     module._dotloom_advance_clock(performance.now());
-    if (firstInputTime === null) firstInputTime = event?.timeStamp ?? performance.now();
+    if (firstInputTime === null) firstInputTime = performance.now();
     call();
     requestFrame();
   }
 
-  function resizeIfNeeded(force = false) {
+  function resizeIfNeeded() {
     const next = areaSize();
-    if (!force && next.width === size.width && next.height === size.height && next.ratio === size.ratio) return;
+    if (next.width === size.width && next.height === size.height && next.ratio === size.ratio) return;
     size = next;
     module._dotloom_resize(size.width, size.height, size.ratio);
     requestFrame();
@@ -99,7 +101,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       Object.assign(control.style, {
         left: `${element.x}px`, top: `${element.y}px`, width: `${element.width}px`, height: `${element.height}px`,
       });
-      control.addEventListener('click', (event) => input(event, () => module._dotloom_accessibility_activate(element.id)));
+      control.addEventListener('click', () => input(() => module._dotloom_accessibility_activate(element.id)));
       return control;
     }));
     if (focusedId !== null) controls.querySelector(`[data-id="${focusedId}"]`)?.focus();
@@ -133,7 +135,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
 
   function endHover(e) {
     if (!hovering.delete(e.pointerId)) return;
-    input(e, () => hover(pointerKinds[e.pointerType] ?? 2, gesturePhase.ended, e));
+    input(() => hover(pointerKinds[e.pointerType] ?? 2, gesturePhase.ended, e));
   }
 
   canvas.addEventListener('pointerdown', (e) => {
@@ -142,7 +144,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     endHover(e);
     canvas.setPointerCapture(e.pointerId);
     down.set(e.pointerId, kind);
-    input(e, () => sendSamples(kind, touchPhase.began, e.pointerId, [e]));
+    input(() => sendSamples(kind, touchPhase.began, e.pointerId, [e]));
     e.preventDefault();
   });
 
@@ -150,12 +152,12 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const kind = down.get(e.pointerId);
     if (kind !== undefined) {
       const samples = e.getCoalescedEvents?.() ?? [];
-      input(e, () => sendSamples(kind, touchPhase.moved, e.pointerId, samples.length ? samples : [e]));
+      input(() => sendSamples(kind, touchPhase.moved, e.pointerId, samples.length ? samples : [e]));
     } else if (e.pointerType !== 'touch') {
       // A pen above the screen or a mouse without a button pressed hovers.
       const phase = hovering.has(e.pointerId) ? gesturePhase.changed : gesturePhase.began;
       hovering.add(e.pointerId);
-      input(e, () => hover(pointerKinds[e.pointerType] ?? 2, phase, e));
+      input(() => hover(pointerKinds[e.pointerType] ?? 2, phase, e));
     }
   });
 
@@ -163,7 +165,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const kind = down.get(e.pointerId);
     if (kind === undefined) return;
     down.delete(e.pointerId);
-    input(e, () => sendSamples(kind, phase, e.pointerId, [e]));
+    input(() => sendSamples(kind, phase, e.pointerId, [e]));
   };
   canvas.addEventListener('pointerup', finish(touchPhase.ended));
   canvas.addEventListener('pointercancel', finish(touchPhase.cancelled));
@@ -183,15 +185,15 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const pixels = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? 400 : 1);
     if (!zoom) {
       zoom = { scale: 1, timer: 0 };
-      input(e, () => module._dotloom_zoom(gesturePhase.began, 1, x, y));
+      input(() => module._dotloom_zoom(gesturePhase.began, 1, x, y));
     }
     zoom.scale *= Math.exp(-pixels / 200);
-    input(e, () => module._dotloom_zoom(gesturePhase.changed, zoom.scale, x, y));
+    input(() => module._dotloom_zoom(gesturePhase.changed, zoom.scale, x, y));
     clearTimeout(zoom.timer);
     zoom.timer = setTimeout(() => {
       const scale = zoom.scale;
       zoom = null;
-      input(null, () => module._dotloom_zoom(gesturePhase.ended, scale, x, y));
+      input(() => module._dotloom_zoom(gesturePhase.ended, scale, x, y));
     }, zoomEndDelayMs);
   }, { passive: false });
 
@@ -236,7 +238,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       module._dotloom_set_double_tap_action(actions.indexOf(doubleTapAction));
     },
     stylusDoubleTap() {
-      input(null, () => module._dotloom_stylus_double_tap());
+      input(() => module._dotloom_stylus_double_tap());
     },
     insertionFinished(requestId, error) {
       withString(error, (pointer) => module._dotloom_insertion_finished(requestId, pointer));

@@ -26,7 +26,7 @@ WebHost& host() {
             const std::string text(description);
             pageInsertSticker(requestId, png.data(), static_cast<int>(png.size()), text.c_str());
         },
-        [](PresentationStyle style) { pageRequestPresentation(static_cast<int>(style)); },
+        [](platform::PresentationStyle style) { pageRequestPresentation(static_cast<int>(style)); },
     });
     return instance;
 }
@@ -58,13 +58,13 @@ EMSCRIPTEN_KEEPALIVE void dotloom_resize(double width, double height, double dev
 
 // style: 0 compact, 1 expanded; the size is the area's in the new presentation.
 EMSCRIPTEN_KEEPALIVE void dotloom_set_presentation(int style, double width, double height) {
-    if (auto value = enumValue(style, PresentationStyle::expanded))
+    if (auto value = enumValue(style, platform::PresentationStyle::expanded))
         host().setPresentation(*value, {width, height});
 }
 
 // 0 light, 1 dark.
 EMSCRIPTEN_KEEPALIVE void dotloom_set_appearance(int appearance) {
-    if (auto value = enumValue(appearance, Appearance::dark)) host().setAppearance(*value);
+    if (auto value = enumValue(appearance, platform::Appearance::dark)) host().setAppearance(*value);
 }
 
 EMSCRIPTEN_KEEPALIVE void dotloom_set_stylus_only(int enabled) {
