@@ -1,17 +1,177 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/ui/Animation.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
-void ScrollView::setContentOffset(Point offset) {
-    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
-    // Moves the origin only: a scroll is not a change of size.
-    Rect b = bounds();
-    b.origin = offset;
-    View::setBounds(b);
+namespace {
+
+// Holds the content's touches back until `ScrollView::contentTouchDelay` has passed
+// or the touch lifts; a scroll that begins meanwhile cancels them unseen.
+class ContentTouchDelay : public GestureRecognizer {
+public:
+    ContentTouchDelay() : GestureRecognizer(true) {
+        delaysTouchesBegan = true;
+        delaysTouchesEnded = false;
+        cancelsTouchesInView = false;
+    }
+
+protected:
+    void touchesBegan(const TouchSet&, const Event&) override {
+        if (touches().size() > 1) return;
+        std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+        const uint64_t generation = ++generation_;
+        RunLoop::main().dispatchAfter(ScrollView::contentTouchDelay, [weak, generation] {
+            auto self = std::static_pointer_cast<ContentTouchDelay>(weak.lock());
+            if (self && self->generation_ == generation && self->state() == State::possible)
+                self->setState(State::failed);
+        });
+    }
+    void reset() override { ++generation_; }
+
+private:
+    uint64_t generation_ = 0;
+};
+
+} // namespace
+
+// The scroll view's own recognisers and their delegate: they begin only when they
+// can do something, and may recognise together.
+class ScrollView::Gestures : public GestureRecognizerDelegate {
+public:
+    std::weak_ptr<ScrollView> owner;
+    std::shared_ptr<PanGestureRecognizer> pan = PanGestureRecognizer::make();
+    std::shared_ptr<PinchGestureRecognizer> pinch = PinchGestureRecognizer::make();
+    std::shared_ptr<ContentTouchDelay> delay = std::make_shared<ContentTouchDelay>();
+
+    bool gestureRecognizerShouldBegin(GestureRecognizer& r) override {
+        auto view = owner.lock();
+        if (!view) return false;
+        if (&r == pan.get()) return view->canScroll();
+        if (&r == pinch.get())
+            return view->maximumZoomScale() > view->minimumZoomScale() && view->zoomedView();
+        if (&r == delay.get()) return view->delaysContentTouches;
+        return true;
+    }
+    bool shouldRecognizeSimultaneously(GestureRecognizer& a, GestureRecognizer& b) override {
+        auto own = [this](GestureRecognizer& r) { return &r == pan.get() || &r == pinch.get(); };
+        return own(a) && own(b);
+    }
+    bool shouldReceiveTouch(GestureRecognizer& r, const Touch&) override {
+        auto view = owner.lock();
+        return &r != delay.get() || (view && view->delaysContentTouches);
+    }
+};
+
+ScrollView::ScrollView(Rect frame) : View(frame) {}
+
+ScrollView::~ScrollView() {
+    if (zoomAnimation_) zoomAnimation_->cancel();
+    if (scrollAnimation_) scrollAnimation_->cancel();
 }
+
+void ScrollView::didMoveToSuperview() { installGestures(); }
+
+void ScrollView::installGestures() {
+    if (gestures_) return;
+    auto self = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
+    if (!self) return; // not owned by a shared pointer yet
+    gestures_ = std::make_shared<Gestures>();
+    gestures_->owner = self;
+    std::weak_ptr<ScrollView> weak = self;
+    for (GestureRecognizerRef r : std::initializer_list<GestureRecognizerRef>{
+             gestures_->delay, gestures_->pan, gestures_->pinch}) {
+        r->setDelegate(gestures_);
+        addGestureRecognizer(r);
+    }
+    gestures_->pan->addTarget([weak](GestureRecognizer& r) {
+        if (auto s = weak.lock()) s->handlePan(static_cast<PanGestureRecognizer&>(r));
+    });
+    gestures_->pinch->addTarget([weak](GestureRecognizer& r) {
+        if (auto s = weak.lock()) s->handlePinch(static_cast<PinchGestureRecognizer&>(r));
+    });
+}
+
+std::shared_ptr<PanGestureRecognizer> ScrollView::panGestureRecognizer() {
+    installGestures();
+    return gestures_ ? gestures_->pan : nullptr;
+}
+
+std::shared_ptr<PinchGestureRecognizer> ScrollView::pinchGestureRecognizer() {
+    installGestures();
+    return gestures_ ? gestures_->pinch : nullptr;
+}
+
+// --- Scrolling ---
+
+Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+
+Point ScrollView::maximumContentOffset() const {
+    const Point low = minimumContentOffset();
+    return {std::max(low.x, contentSize_.width + contentInset_.right - bounds().size.width),
+            std::max(low.y, contentSize_.height + contentInset_.bottom - bounds().size.height)};
+}
+
+bool ScrollView::canScroll() const {
+    const Point low = minimumContentOffset(), high = maximumContentOffset();
+    return high.x - low.x > 0.5 || high.y - low.y > 0.5;
+}
+
+Point ScrollView::clampedOffset(Point offset) const {
+    const Point low = minimumContentOffset(), high = maximumContentOffset();
+    return {std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y)};
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return;
+    if (scrollAnimation_) scrollAnimation_->cancel();
+    auto move = [this](Point p) {
+        // Moves the origin only: a scroll is not a change of size.
+        Rect b = bounds();
+        if (b.origin == p) return;
+        b.origin = p;
+        View::setBounds(b);
+        if (auto d = delegate()) d->scrollViewDidScroll(*this);
+    };
+    if (!animated) {
+        move(offset);
+        return;
+    }
+    const Point from = contentOffset();
+    std::weak_ptr<View> weak = weak_from_this();
+    scrollAnimation_ = Animation::start(zoomAnimationDuration, [weak, move, from, offset](double t) {
+        if (weak.lock()) move({from.x + (offset.x - from.x) * t, from.y + (offset.y - from.y) * t});
+    });
+}
+
+void ScrollView::setContentSize(Size size) {
+    if (std::isfinite(size.width) && std::isfinite(size.height))
+        contentSize_ = {std::max(size.width, 0.0), std::max(size.height, 0.0)};
+}
+
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+    if (std::isfinite(inset.top) && std::isfinite(inset.left) && std::isfinite(inset.bottom) &&
+        std::isfinite(inset.right))
+        contentInset_ = inset;
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    using S = GestureRecognizer::State;
+    if (pan.state() == S::began) {
+        if (scrollAnimation_) scrollAnimation_->cancel();
+        panStartOffset_ = contentOffset();
+    }
+    if (pan.state() != S::began && pan.state() != S::changed) return;
+    const Point t = pan.translation(this);
+    setContentOffset(clampedOffset({panStartOffset_.x - t.x, panStartOffset_.y - t.y}));
+}
+
+// --- Zooming ---
 
 void ScrollView::setMinimumZoomScale(double scale) {
     if (scale > 0 && std::isfinite(scale)) minimumZoomScale_ = scale;
@@ -26,13 +186,9 @@ std::shared_ptr<View> ScrollView::zoomedView() {
     return d ? d->viewForZooming(*this) : nullptr;
 }
 
-void ScrollView::setZoomScale(double scale, bool animated) {
-    (void)animated;
-    if (!(scale > 0) || !std::isfinite(scale)) return;
-    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+void ScrollView::applyZoom(double scale) {
     auto view = zoomedView();
     if (!view) return;
-    const bool changed = scale != zoomScale_;
     zoomScale_ = scale;
     // Keep the zoomed view's top-left corner where it was while it grows.
     const Point topLeft = view->frame().origin;
@@ -41,8 +197,67 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     f.origin = topLeft;
     view->setFrame(f);
     contentSize_ = f.size;
-    if (changed)
+}
+
+void ScrollView::setZoomScale(double scale, bool animated) {
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    const double high = std::max(minimumZoomScale_, maximumZoomScale_);
+    scale = std::clamp(scale, minimumZoomScale_, high);
+    if (!zoomedView()) return;
+    if (zoomAnimation_) zoomAnimation_->cancel();
+    if (!animated) {
+        const bool changed = scale != zoomScale_;
+        applyZoom(scale);
+        if (changed)
+            if (auto d = delegate()) d->scrollViewDidZoom(*this);
+        return;
+    }
+    const double from = zoomScale_;
+    std::weak_ptr<View> weak = weak_from_this();
+    zoomAnimation_ = Animation::start(zoomAnimationDuration, [this, weak, from, scale](double t) {
+        if (!weak.lock()) return;
+        const double next = from + (scale - from) * t;
+        if (next == zoomScale_) return;
+        applyZoom(next);
         if (auto d = delegate()) d->scrollViewDidZoom(*this);
+    });
+}
+
+void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
+    using S = GestureRecognizer::State;
+    auto view = zoomedView();
+    if (!view) return;
+    auto d = delegate();
+    switch (pinch.state()) {
+    case S::began:
+        if (zoomAnimation_) zoomAnimation_->cancel();
+        zooming_ = true;
+        pinchStartZoom_ = zoomScale_;
+        pinchAnchor_ = pinch.location(view.get());
+        if (d) d->scrollViewWillBeginZooming(*this, view.get());
+        [[fallthrough]];
+    case S::changed: {
+        const double high = std::max(minimumZoomScale_, maximumZoomScale_);
+        const double next = std::clamp(pinchStartZoom_ * pinch.scale(), minimumZoomScale_, high);
+        // Where the fingers are now, relative to the visible area.
+        const Point fingers = pinch.location(this);
+        const Point onScreen{fingers.x - contentOffset().x, fingers.y - contentOffset().y};
+        const bool changed = next != zoomScale_;
+        applyZoom(next);
+        // The content point that was under the fingers stays under them.
+        const Rect f = view->frame();
+        const Point anchor{f.origin.x + pinchAnchor_.x * next, f.origin.y + pinchAnchor_.y * next};
+        setContentOffset(clampedOffset({anchor.x - onScreen.x, anchor.y - onScreen.y}));
+        if (changed && d) d->scrollViewDidZoom(*this);
+        break;
+    }
+    case S::ended:
+    case S::cancelled:
+        zooming_ = false;
+        if (d) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
+        break;
+    default: break;
+    }
 }
 
 } // namespace platform

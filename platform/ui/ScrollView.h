@@ -6,9 +6,13 @@
 
 namespace platform {
 
+class Animation;
+class GestureRecognizer;
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
 class ScrollView;
 
-// What a scroll view tells its delegate about zooming. All optional.
+// What a scroll view tells its delegate about scrolling and zooming. All optional.
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
@@ -16,10 +20,14 @@ public:
         (void)scrollView;
         return nullptr;
     }
+    virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
+    // A user pinch is starting to zoom `view`.
     virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {
         (void)scrollView, (void)view;
     }
+    // After every change of the zoom scale, by a pinch, a call or an animation frame.
     virtual void scrollViewDidZoom(ScrollView& scrollView) { (void)scrollView; }
+    // The user pinch has ended at `scale`.
     virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {
         (void)scrollView, (void)view, (void)scale;
     }
@@ -29,44 +37,87 @@ public:
 // with an optional zoomed subview (the delegate's `viewForZooming`) enlarged by
 // the zoom scale. The content offset is the bounds origin; the content inset adds
 // room around the content.
+//
+// Built-in gestures: a pan recogniser scrolls (only when the content, with its
+// insets, is larger than the view; the minimum number of touches is settable) and
+// a pinch recogniser zooms about the fingers' centroid (only when there is a zoomed
+// view and the maximum zoom exceeds the minimum). The two may run together; like
+// every recogniser they cancel the content's touches when they begin. A pinch calls
+// `scrollViewWillBeginZooming`, then `scrollViewDidZoom` at every change, then
+// `scrollViewDidEndZooming`. With `delaysContentTouches`, a touch reaches the content
+// only after `contentTouchDelay` (or when it lifts), so a scroll that starts at once
+// never touches the content.
 class ScrollView : public View {
 public:
-    explicit ScrollView(Rect frame = {}) : View(frame) {}
+    static constexpr double contentTouchDelay = 0.15;   // seconds
+    static constexpr double zoomAnimationDuration = 0.3; // seconds
+
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
 
     Point contentOffset() const { return bounds().origin; }
-    void setContentOffset(Point offset);
+    void setContentOffset(Point offset, bool animated = false);
     Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
+    void setContentSize(Size size);
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+    void setContentInset(const EdgeInsets& inset);
 
     double zoomScale() const { return zoomScale_; }
     double minimumZoomScale() const { return minimumZoomScale_; }
     double maximumZoomScale() const { return maximumZoomScale_; }
     void setMinimumZoomScale(double scale);
     void setMaximumZoomScale(double scale);
-    // Clamps to the limits, scales the zoomed view, resizes the content and tells
-    // the delegate `scrollViewDidZoom` when the scale changed.
+    // Ignores a scale that is not positive and finite, clamps others to the limits,
+    // scales the zoomed view keeping its top-left corner, resizes the content and
+    // tells the delegate `scrollViewDidZoom` when the scale changed; animated, it
+    // does so at every frame until the target is reached.
     virtual void setZoomScale(double scale, bool animated = false);
+    bool isZooming() const { return zooming_; }
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
+    std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer();
 
     bool delaysContentTouches = true;
     bool scrollsToTop = true;
     bool showsHorizontalScrollIndicator = true;
     bool showsVerticalScrollIndicator = true;
 
+    // The content offsets the pan may reach with the present sizes and insets.
+    Point minimumContentOffset() const;
+    Point maximumContentOffset() const;
+    bool canScroll() const;
+
 protected:
     std::shared_ptr<View> zoomedView();
+    void didMoveToSuperview() override;
 
 private:
+    class Gestures;
+    void installGestures();
+    void applyZoom(double scale);
+    void handlePan(PanGestureRecognizer& pan);
+    void handlePinch(PinchGestureRecognizer& pinch);
+    Point clampedOffset(Point offset) const;
+
     Size contentSize_;
     EdgeInsets contentInset_;
     double zoomScale_ = 1;
     double minimumZoomScale_ = 1;
     double maximumZoomScale_ = 1;
     std::weak_ptr<ScrollViewDelegate> delegate_;
+
+    std::shared_ptr<Gestures> gestures_;
+    std::shared_ptr<Animation> zoomAnimation_;
+    std::shared_ptr<Animation> scrollAnimation_;
+    Point panStartOffset_;
+    double pinchStartZoom_ = 1;
+    Point pinchAnchor_; // point of the zoomed view under the fingers when the pinch began
+    bool zooming_ = false;
 };
+
+using ScrollViewRef = std::shared_ptr<ScrollView>;
 
 } // namespace platform
