@@ -13,9 +13,4 @@ void PencilInteraction::didTap() {
     if (keep && view()) keep->pencilInteractionDidTap(*this);
 }
 
-long& SelectionFeedbackGenerator::count() {
-    static long ticks = 0;
-    return ticks;
-}
-
 } // namespace platform

@@ -51,13 +51,4 @@ private:
     std::weak_ptr<PencilInteractionDelegate> delegate_;
 };
 
-// The selection haptic. There is no motor here: each `selectionChanged` counts, so a
-// test can read how often the device would have ticked.
-class SelectionFeedbackGenerator {
-public:
-    void prepare() {}
-    void selectionChanged() { ++count(); }
-    static long& count();
-};
-
 } // namespace platform
