@@ -15,7 +15,7 @@ class DocumentController;
 // The zoomable canvas that shows a document's sprite over a checkerboard. It owns
 // its document controller, which refers back to it weakly.
 class CanvasView : public platform::ScrollView {
-public:
+  public:
     static constexpr double defaultMinimumZoomScale = 1.0;
     static constexpr double defaultMaximumZoomScale = 32.0;
 
@@ -46,7 +46,7 @@ public:
     // Zooms so the whole sprite fits the visible area.
     virtual void zoomToFit();
 
-private:
+  private:
     double spriteZoomScale_ = 2.0;
     platform::ImageRef spriteCopy_;
 };

@@ -6,7 +6,7 @@ class CanvasView;
 
 // The host's callbacks from a canvas. The canvas holds its delegate strongly.
 class CanvasViewDelegate {
-public:
+  public:
     virtual ~CanvasViewDelegate() = default;
     // Around every refresh of the sprite image.
     virtual void canvasViewWillRefresh(CanvasView& canvas) = 0;

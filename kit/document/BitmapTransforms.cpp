@@ -8,7 +8,9 @@ namespace dotloom {
 
 namespace {
 
-int64_t floorDiv2(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+int64_t floorDiv2(int64_t v) {
+    return v >= 0 ? v / 2 : -((-v + 1) / 2);
+}
 
 uint32_t loadPixel(const uint8_t* p) {
     uint32_t v;
@@ -16,7 +18,9 @@ uint32_t loadPixel(const uint8_t* p) {
     return v;
 }
 
-void storePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void storePixel(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 } // namespace
 
@@ -78,8 +82,8 @@ void moveWrapped(platform::BitmapContext& context, const platform::Image& sprite
     const int64_t wrappedY = dy > 0 ? dy - height : dy + height;
     // Four copies of a bitmap-sized picture tile the bitmap exactly while the
     // shift is less than its size; otherwise part of it stays uncovered.
-    const bool tiles = sprite.width() == width && sprite.height() == height &&
-                       dx > -width && dx < width && dy > -height && dy < height;
+    const bool tiles = sprite.width() == width && sprite.height() == height && dx > -width &&
+                       dx < width && dy > -height && dy < height;
     if (!tiles) context.clearRect(context.bounds());
     context.copyPixels(sprite, dx, dy);
     context.copyPixels(sprite, wrappedX, dy);

@@ -8,7 +8,9 @@ namespace dotloom {
 namespace {
 
 // Pixels whose column and row have the same parity stay untouched in checkered mode.
-bool checkeredExcludes(PixelPoint p) { return ((p.x ^ p.y) & 1) == 0; }
+bool checkeredExcludes(PixelPoint p) {
+    return ((p.x ^ p.y) & 1) == 0;
+}
 
 struct DabArea {
     int64_t x0 = 0, y0 = 0, columns = 0, rows = 0;
@@ -27,9 +29,11 @@ std::optional<DabArea> clipDab(PixelPoint at, PixelSize size, int64_t width, int
         return std::nullopt;
     DabArea area;
     area.x0 = std::max<int64_t>(at.x, 0);
-    area.columns = std::min(width - area.x0, saturatingSubtract(size.width, saturatingSubtract(area.x0, at.x)));
+    area.columns = std::min(width - area.x0,
+                            saturatingSubtract(size.width, saturatingSubtract(area.x0, at.x)));
     area.y0 = std::max<int64_t>(at.y, 0);
-    area.rows = std::min(height - area.y0, saturatingSubtract(size.height, saturatingSubtract(area.y0, at.y)));
+    area.rows = std::min(height - area.y0,
+                         saturatingSubtract(size.height, saturatingSubtract(area.y0, at.y)));
     return area;
 }
 

@@ -37,7 +37,8 @@ void DocumentController::setTool(Tool tool) {
         platform::SelectionFeedbackGenerator().selectionChanged();
         previousTool = std::move(old);
     }
-    if (auto canvas = this->canvas()) canvas->toolSizeChanged(brushSize(tool_).value_or(PixelSize{1, 1}));
+    if (auto canvas = this->canvas())
+        canvas->toolSizeChanged(brushSize(tool_).value_or(PixelSize{1, 1}));
     if (auto delegate = toolDelegate.lock()) delegate->toolChanged(tool_);
 }
 
@@ -74,7 +75,8 @@ void DocumentController::setColorComponents(ColorComponents colorComponents, Pix
 }
 
 void DocumentController::applyPixelChanges(const PixelMap& changes) {
-    for (const auto& [point, color] : changes) setColorComponents(color, point);
+    for (const auto& [point, color] : changes)
+        setColorComponents(color, point);
     registerUndo([overwritten = currentOperationPixelPoints](DocumentController& controller) {
         controller.applyPixelChanges(overwritten);
     });

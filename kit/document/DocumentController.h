@@ -32,7 +32,7 @@ class Palette;
 // Always held by a shared_ptr (use `make`): undo steps refer back to the
 // controller weakly.
 class DocumentController : public std::enable_shared_from_this<DocumentController> {
-public:
+  public:
     enum class RotateDirection { left, right };
 
     explicit DocumentController(std::weak_ptr<CanvasView> canvasView);
@@ -157,7 +157,7 @@ public:
                                            std::optional<platform::Color> backgroundColor) const;
     static constexpr int64_t maximumExportSide = 16384;
 
-private:
+  private:
     using Derivation = ColorComponents (Palette::*)(const ColorComponents&) const;
     void shade(PixelPoint at, PixelSize size, Derivation derivation);
 

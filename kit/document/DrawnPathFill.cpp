@@ -16,7 +16,8 @@ platform::Path closedPath(platform::Point start, const std::vector<platform::Poi
     };
     platform::Path path;
     path.moveTo(place(start));
-    for (const platform::Point& p : points) path.addLineTo(place(p));
+    for (const platform::Point& p : points)
+        path.addLineTo(place(p));
     path.closeSubpath();
     return path;
 }
@@ -40,7 +41,8 @@ void DocumentController::fillDrawnPath() {
     const platform::Point start{double(first.x) + 0.5, double(first.y) + 0.5};
     const double w = double(width), h = double(height);
     std::vector<platform::Path> paths{closedPath(start, strokeDabCentres_, false, false, w, h)};
-    if (horizontalSymmetry) paths.push_back(closedPath(start, strokeDabCentres_, false, true, w, h));
+    if (horizontalSymmetry)
+        paths.push_back(closedPath(start, strokeDabCentres_, false, true, w, h));
     if (horizontalSymmetry && verticalSymmetry)
         paths.push_back(closedPath(start, strokeDabCentres_, true, true, w, h));
     if (verticalSymmetry) paths.push_back(closedPath(start, strokeDabCentres_, true, false, w, h));

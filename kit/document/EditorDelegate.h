@@ -10,7 +10,7 @@ namespace dotloom {
 // The host's view of the document: where the pointer hovers, colours sampled with
 // the eyedropper, and every change of the picture.
 class EditorDelegate {
-public:
+  public:
     virtual ~EditorDelegate() = default;
     virtual std::optional<PixelPoint> hoverPoint() const = 0;
     virtual void setHoverPoint(std::optional<PixelPoint> point) = 0;

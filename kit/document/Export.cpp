@@ -53,8 +53,9 @@ std::vector<int64_t> sourceIndices(int64_t extent, int64_t sourceExtent, double 
 
 } // namespace
 
-platform::ImageRef DocumentController::exportImage(
-    double scale, std::optional<platform::Color> backgroundColor) const {
+platform::ImageRef
+DocumentController::exportImage(double scale,
+                                std::optional<platform::Color> backgroundColor) const {
     if (!context_) return nullptr;
     if (scale == 1.0 && !backgroundColor) return context_->makeImage();
     if (!std::isfinite(scale) || !(scale > 0)) return nullptr;

@@ -9,7 +9,7 @@ namespace dotloom {
 // Told about every brush dab, for a host that shows paint effects. `at` is the
 // dab's anchor as the caller passed it, possibly off the bitmap.
 class PaintParticlesDelegate {
-public:
+  public:
     virtual ~PaintParticlesDelegate() = default;
     virtual void paintParticles(platform::BitmapContext& context, const platform::Color& color,
                                 PixelPoint at) = 0;

@@ -17,7 +17,7 @@ namespace dotloom {
 // probing, at most half full) holds each entry's index plus a hash tag, so most
 // probes that miss never touch the entries.
 class PixelMap {
-public:
+  public:
     struct Entry {
         PixelPoint point;
         ColorComponents color;
@@ -57,12 +57,13 @@ public:
     void clear();
     void reserve(size_t count);
 
-private:
+  private:
     static constexpr uint64_t emptySlot = 0;
     static constexpr uint64_t tagMask = 0xFFFFFFFF00000000ULL;
 
     static uint64_t hash(PixelPoint p) {
-        uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(p.y);
+        uint64_t h =
+            static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(p.y);
         return h * 0xD6E8FEB86659FD93ULL;
     }
     // A slot holds (entry index + 1) in its low half and the hash's top bits above,

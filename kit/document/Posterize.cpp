@@ -5,7 +5,9 @@ namespace dotloom {
 namespace {
 
 // The nearest of the four levels 0, 85, 170 and 255.
-uint8_t posterizeChannel(uint8_t c) { return static_cast<uint8_t>((c * 3 + 127) / 255 * 85); }
+uint8_t posterizeChannel(uint8_t c) {
+    return static_cast<uint8_t>((c * 3 + 127) / 255 * 85);
+}
 
 } // namespace
 

@@ -6,7 +6,7 @@ namespace dotloom {
 
 // Told about the colours the user paints with (clearly visible ones only).
 class RecentColorDelegate {
-public:
+  public:
     virtual ~RecentColorDelegate() = default;
     virtual void addRecentColor(const ColorComponents& colorComponents) = 0;
 };

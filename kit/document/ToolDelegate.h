@@ -6,7 +6,7 @@ namespace dotloom {
 
 // Told about every assignment of the document controller's current tool.
 class ToolDelegate {
-public:
+  public:
     virtual ~ToolDelegate() = default;
     virtual void toolChanged(const Tool& tool) = 0;
 };

@@ -24,8 +24,8 @@ void DocumentController::move(platform::Size deltaPoint) {
     auto canvas = this->canvas();
     if (!canvas || !context_ || !canvas->spriteCopy()) return;
     const platform::Image& sprite = *canvas->spriteCopy();
-    const int64_t limit = 2 * (context_->width() + context_->height() + sprite.width() +
-                               sprite.height());
+    const int64_t limit =
+        2 * (context_->width() + context_->height() + sprite.width() + sprite.height());
     const auto dx = wholePixels(deltaPoint.width, limit);
     const auto dy = wholePixels(deltaPoint.height, limit);
     if (!dx || !dy) return;

@@ -28,11 +28,15 @@ std::optional<Box> visibleBounds(const platform::BitmapContext& context) {
         return false;
     };
     Box box{0, 0, width - 1, height - 1};
-    while (box.top < height && !rowVisible(box.top)) ++box.top;
+    while (box.top < height && !rowVisible(box.top))
+        ++box.top;
     if (box.top == height) return std::nullopt;
-    while (!rowVisible(box.bottom)) --box.bottom;
-    while (!columnVisible(box.left, box.top, box.bottom)) ++box.left;
-    while (!columnVisible(box.right, box.top, box.bottom)) --box.right;
+    while (!rowVisible(box.bottom))
+        --box.bottom;
+    while (!columnVisible(box.left, box.top, box.bottom))
+        ++box.left;
+    while (!columnVisible(box.right, box.top, box.bottom))
+        --box.right;
     return box;
 }
 
@@ -42,8 +46,8 @@ void DocumentController::trimCanvas() {
     if (!context_) return;
     const std::optional<Box> box = visibleBounds(*context_);
     if (!box) return;
-    auto trimmed = platform::BitmapContext::make(box->right - box->left + 1,
-                                                 box->bottom - box->top + 1);
+    auto trimmed =
+        platform::BitmapContext::make(box->right - box->left + 1, box->bottom - box->top + 1);
     if (!trimmed) return;
     const size_t rowBytes = static_cast<size_t>(trimmed->width() * 4);
     for (int64_t y = 0; y < trimmed->height(); ++y)

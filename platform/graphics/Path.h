@@ -12,7 +12,7 @@ enum class FillRule { winding, evenOdd };
 // A path of straight lines made of sub-paths, each begun by `moveTo`. Filling
 // treats every sub-path as closed.
 class Path {
-public:
+  public:
     void moveTo(Point point) {
         subpaths_.push_back({point});
         closed_ = false;
@@ -32,7 +32,7 @@ public:
     const std::vector<std::vector<Point>>& subpaths() const { return subpaths_; }
     bool isEmpty() const { return subpaths_.empty(); }
 
-private:
+  private:
     std::vector<std::vector<Point>> subpaths_;
     bool closed_ = false;
 };

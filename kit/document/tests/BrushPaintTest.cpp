@@ -8,7 +8,8 @@ namespace {
 
 std::vector<PixelPoint> recorded(const DocumentController& c) {
     std::vector<PixelPoint> points;
-    for (const auto& [p, colour] : c.currentOperationPixelPoints) points.push_back(p);
+    for (const auto& [p, colour] : c.currentOperationPixelPoints)
+        points.push_back(p);
     return points;
 }
 
@@ -133,7 +134,7 @@ TEST(BrushPaint, NotifiesRecentColoursAboveOpacity32AndParticlesWithTheRawAnchor
     doc->brushPaint(makeColor(1, 2, 3, 33), {1, 0}, {1, 1});
     doc->brushPaint(ColorComponents::clear, {2, 0}, {1, 1});
     doc->brushPaint(makeColor(255, 0, 0, 128, platform::ColorSpace::displayP3), {-1, -1}, {3, 3});
-    doc->brushPaint(colour('R'), {4, 4}, {0, 3}); // nothing to paint, still notifies
+    doc->brushPaint(colour('R'), {4, 4}, {0, 3});  // nothing to paint, still notifies
     doc->brushPaint(colour('R'), {-3, 5}, {3, 3}); // off the bitmap: silent
 
     ASSERT_EQ(recorder->recentColors.size(), 3u);

@@ -17,15 +17,17 @@ namespace dotloom::test {
 // outside the legend show as '?'.
 inline const std::map<char, ColorComponents>& legend() {
     static const std::map<char, ColorComponents> colours{
-        {'.', ColorComponents::clear},      {'K', makeColor(0, 0, 0)},
-        {'W', makeColor(255, 255, 255)},    {'R', makeColor(255, 0, 0)},
-        {'G', makeColor(0, 255, 0)},        {'B', makeColor(0, 0, 255)},
-        {'Y', makeColor(255, 255, 0)},      {'h', makeColor(255, 0, 0, 128)},
+        {'.', ColorComponents::clear},   {'K', makeColor(0, 0, 0)},
+        {'W', makeColor(255, 255, 255)}, {'R', makeColor(255, 0, 0)},
+        {'G', makeColor(0, 255, 0)},     {'B', makeColor(0, 0, 255)},
+        {'Y', makeColor(255, 255, 0)},   {'h', makeColor(255, 0, 0, 128)},
     };
     return colours;
 }
 
-inline ColorComponents colour(char c) { return legend().at(c); }
+inline ColorComponents colour(char c) {
+    return legend().at(c);
+}
 
 // Exact bytes, so hidden channels of clear pixels show as '?'.
 inline char symbol(const ColorComponents& c) {
@@ -40,7 +42,8 @@ inline std::string picture(const platform::BitmapContext& context) {
     ContextDataManager pixels(const_cast<platform::BitmapContext&>(context));
     std::string text;
     for (int64_t y = 0; y < context.height(); ++y) {
-        for (int64_t x = 0; x < context.width(); ++x) text += symbol(pixels.colorComponents({x, y}));
+        for (int64_t x = 0; x < context.width(); ++x)
+            text += symbol(pixels.colorComponents({x, y}));
         text += '\n';
     }
     return text;
@@ -60,7 +63,8 @@ inline std::string picture(const platform::Image& image) {
 
 inline std::string rows(std::initializer_list<const char*> lines) {
     std::string text;
-    for (const char* line : lines) (text += line) += '\n';
+    for (const char* line : lines)
+        (text += line) += '\n';
     return text;
 }
 
@@ -74,8 +78,8 @@ struct Document {
     std::shared_ptr<CanvasView> canvas = CanvasView::make();
     std::shared_ptr<DocumentController> controller = canvas->documentController;
 
-    explicit Document(int64_t width = 16, int64_t height = 16) {
-        controller->setContext(platform::BitmapContext::make(width, height));
+    explicit Document(int64_t width = 16, int64_t height = 16, int64_t bytesPerRow = 0) {
+        controller->setContext(platform::BitmapContext::make(width, height, bytesPerRow));
         controller->undoManager = undoManager;
     }
 
@@ -101,9 +105,41 @@ struct Document {
         return ContextDataManager(context()).colorComponents(p);
     }
 
+    // Every pixel's four bytes as one number, rows packed.
+    std::vector<uint32_t> pixels() const {
+        std::vector<uint32_t> all;
+        for (int64_t y = 0; y < context().height(); ++y)
+            for (int64_t x = 0; x < context().width(); ++x) {
+                all.push_back(pixel(x, y));
+            }
+        return all;
+    }
+    uint32_t pixel(int64_t x, int64_t y) const {
+        const uint8_t* p = context().data() + y * context().bytesPerRow() + x * 4;
+        return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+    }
+    // Distinct bytes in every pixel, translucent ones and clear ones with hidden
+    // colour among them, so any blend or lost byte shows.
+    void scramble() const {
+        uint32_t state = 0x9E3779B9u ^ uint32_t(context().width() * 31 + context().height());
+        for (int64_t y = 0; y < context().height(); ++y)
+            for (int64_t x = 0; x < context().width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                const uint8_t alpha = (x + y) % 3 == 0   ? 0
+                                      : (x + y) % 3 == 1 ? 255
+                                                         : uint8_t(state);
+                set({x, y},
+                    makeColor(uint8_t(x * 7 + y), uint8_t(state >> 8), uint8_t(y * 5), alpha));
+            }
+    }
+
     template <class F> void event(F&& f) const { loop->perform(std::forward<F>(f)); }
-    void undo() const { event([&] { controller->undo(); }); }
-    void redo() const { event([&] { controller->redo(); }); }
+    void undo() const {
+        event([&] { controller->undo(); });
+    }
+    void redo() const {
+        event([&] { controller->redo(); });
+    }
 
     // What the canvas does when a drawing touch ends: one pixel-map undo step.
     void endTouch() const {

@@ -11,7 +11,8 @@ namespace {
 
 std::vector<PixelPoint> keys(const PixelMap& map) {
     std::vector<PixelPoint> points;
-    for (const auto& [point, color] : map) points.push_back(point);
+    for (const auto& [point, color] : map)
+        points.push_back(point);
     return points;
 }
 
@@ -51,7 +52,8 @@ TEST(PixelMap, AgreesWithAStandardMapThroughGrowthAndClear) {
             }
         }
         ASSERT_EQ(map.size(), reference.size());
-        for (const auto& [p, red] : reference) ASSERT_EQ(map.find(p)->red, red);
+        for (const auto& [p, red] : reference)
+            ASSERT_EQ(map.find(p)->red, red);
         ASSERT_EQ(keys(map), order);
         map.clear();
         reference.clear();

@@ -11,8 +11,8 @@ TEST(ColorSampling, ReadsStoredChannelsAsSRGBAndClearOffTheBitmap) {
     EXPECT_EQ(c.colorSpace, platform::ColorSpace::sRGB);
     EXPECT_EQ(std::tuple(c.red, c.green, c.blue, c.opacity), std::tuple(255, 128, 0, 255));
     // Points beside the sprite read no memory (ASan watches) and come back clear.
-    for (PixelPoint p : {PixelPoint{-1, 0}, PixelPoint{4, 0}, PixelPoint{0, 3},
-                         PixelPoint{INT64_MIN, INT64_MAX}})
+    for (PixelPoint p :
+         {PixelPoint{-1, 0}, PixelPoint{4, 0}, PixelPoint{0, 3}, PixelPoint{INT64_MIN, INT64_MAX}})
         EXPECT_EQ(symbol(doc->getColorComponents(p)), '.');
 }
 
@@ -22,7 +22,8 @@ TEST(ColorSampling, EyedropReportsOnlyOpaqueColoursAndChangesNothing) {
     doc.set({1, 0}, makeColor(1, 2, 3, 254));
     auto recorder = Recorder::attach(*doc.controller);
     doc->toolColorComponents = colour('G');
-    for (int64_t x = -1; x <= 3; ++x) doc->eyedrop({x, 0});
+    for (int64_t x = -1; x <= 3; ++x)
+        doc->eyedrop({x, 0});
     ASSERT_EQ(recorder->eyedrops.size(), 1u);
     EXPECT_EQ(symbol(recorder->eyedrops[0].first), 'R');
     EXPECT_EQ(recorder->eyedrops[0].second, (PixelPoint{0, 0}));
@@ -121,6 +122,7 @@ TEST(FloodFill, VisitsDepthFirstUpwardsFirst) {
     doc->fill({0, 63});
     // The first pixels painted run straight up column 0.
     const auto& entries = doc->currentOperationPixelPoints.entries();
-    for (int64_t i = 0; i < 64; ++i) ASSERT_EQ(entries[size_t(i)].point, (PixelPoint{0, 63 - i}));
+    for (int64_t i = 0; i < 64; ++i)
+        ASSERT_EQ(entries[size_t(i)].point, (PixelPoint{0, 63 - i}));
     EXPECT_EQ(entries[64].point, (PixelPoint{1, 0}));
 }

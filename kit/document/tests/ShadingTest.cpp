@@ -7,7 +7,9 @@ using namespace dotloom::test;
 
 namespace {
 
-uint32_t rgb(const ColorComponents& c) { return uint32_t(c.red) << 16 | c.green << 8 | c.blue; }
+uint32_t rgb(const ColorComponents& c) {
+    return uint32_t(c.red) << 16 | c.green << 8 | c.blue;
+}
 
 } // namespace
 
