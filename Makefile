@@ -3,7 +3,7 @@ JOBS ?= 2
 PREFIX ?= /usr/local
 PORT ?= 8000
 
-.PHONY: all deps build debug release web test bench run install clean
+.PHONY: all deps build debug release web test bench run install clean fuzz fuzz-build
 
 all: build
 
@@ -25,9 +25,19 @@ web:
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm -j $(JOBS)
 
-test: deps debug web
+test: deps debug web fuzz-build
 	ctest --preset debug
 	cd hosts/web && npm test
+	scripts/fuzz.sh --smoke
+
+# Fuzzing: clang's libFuzzer with sanitizers, in build/fuzz. FUZZ_SECONDS per target.
+FUZZ_SECONDS ?= 60
+fuzz-build:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: deps fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz.sh
 
 bench: deps release
 	build/release/bench/dotloom_bench

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libspng-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
+    clang-14 libclang-rt-14-dev
 )
 # Node comes from Debian unless the machine already has one (which is then kept).
 if ! command -v node >/dev/null; then packages+=(nodejs); fi

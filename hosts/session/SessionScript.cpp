@@ -14,6 +14,33 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Script text quoted in a message, made safe for a terminal: control characters
+// are spelled out (so the message stays one line and cannot steer the terminal)
+// and a long text is cut short.
+std::string quoted(const std::string& text) {
+    constexpr size_t maxShown = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (i >= maxShown && (c & 0xC0) != 0x80) { // cut between characters
+            out += "...";
+            break;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 // Each reader returns false after recording the first problem; the message names
 // where in the script it is.
 struct Reader {
@@ -32,7 +59,7 @@ struct Reader {
         if (it == names.end()) {
             std::string known;
             for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + name;
-            return fail(where, "unknown value \"" + j.get<std::string>() + "\" (one of " + known + ")");
+            return fail(where, "unknown value " + quoted(j.get<std::string>()) + " (one of " + known + ")");
         }
         out = it->second;
         return true;
@@ -90,7 +117,7 @@ struct Reader {
         for (const auto& [key, value] : object.items()) {
             bool known = false;
             for (const char* k : keys) known = known || key == k;
-            if (!known) return fail(where, "unknown field \"" + key + "\"");
+            if (!known) return fail(where, "unknown field " + quoted(key));
         }
         return true;
     }
@@ -144,7 +171,7 @@ bool readTap(Reader& r, const Json& j, const std::string& where, Tap& tap) {
         return r.fail(where, "no palette cell " + std::to_string(tap.paletteIndex) + " (there are " +
                                  std::to_string(cells) + ")");
     }
-    return r.fail(where, "unknown control \"" + target + "\"");
+    return r.fail(where, "unknown control " + quoted(target));
 }
 
 bool readStroke(Reader& r, const Json& j, const std::string& where, Stroke& stroke) {
@@ -255,7 +282,7 @@ bool readStep(Reader& r, const Json& j, const std::string& where, Step& step) {
         if (!r.outputFile(value, at, s.file)) return false;
         step = s;
     } else {
-        return r.fail(where, "unknown step \"" + name + "\"");
+        return r.fail(where, "unknown step " + quoted(name));
     }
     return true;
 }

@@ -75,6 +75,12 @@ TEST(SessionScript, RejectsBadScriptsNamingTheProblem) {
         {R"({"colour": 1, "steps": []})", "unknown field \"colour\""},
         {R"({"settings": {"doubleTapAction": "eraser"}, "steps": []})", "settings.doubleTapAction"},
         {R"({"screen": {"scale": 0}, "steps": []})", "screen.scale"},
+        // Script text in a message is spelled out so it cannot break the line or
+        // drive the terminal, and is cut short.
+        {R"({"steps": [{"ju\nmp\u001b[2J": 1}]})", R"(unknown step "ju\x0amp\x1b[2J")"},
+        {R"({"st\"eps": []})", R"(unknown field "st\"eps")"},
+        {R"({"steps": [{"tap": ")" + std::string(5000, 'x') + R"("}]})",
+         "unknown control \"" + std::string(40, 'x') + "...\""},
     };
     for (const auto& c : cases) {
         ParseResult result = parseScript(c.json);
