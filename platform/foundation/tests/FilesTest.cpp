@@ -1,0 +1,70 @@
+#include "platform/foundation/Files.h"
+#include "platform/foundation/testing/ScratchDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+using platform::testing::ScratchDisk;
+
+namespace {
+
+std::vector<uint8_t> contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A write that cannot finish — the disk fills up halfway, or it is read-only —
+// reports why, keeps the previous file exactly and leaves no partial file behind.
+TEST(Files, AFailedWriteKeepsThePreviousFileAndLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"full", false, "No space left on device"},
+                          Case{"read-only", true, "Read-only file system"}}) {
+        SCOPED_TRACE(c.name);
+        std::string whyNot;
+        auto disk = ScratchDisk::mount(64 * 1024, false, whyNot);
+        if (!disk) GTEST_SKIP() << "cannot mount a scratch disk here (" << whyNot << ")";
+        const auto file = disk->path() / "sticker.png";
+        const std::vector<uint8_t> previous(1000, 7);
+        ASSERT_FALSE(platform::writeFileAtomically(file, previous));
+        if (c.readOnly) {
+            ASSERT_EQ(::mount(nullptr, disk->path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
+        const auto before = namesIn(disk->path());
+
+        const std::vector<uint8_t> large(256 * 1024, 1);
+        const auto error = platform::writeFileAtomically(file, large);
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->description.find(c.reason), std::string::npos) << error->description;
+        EXPECT_EQ(error->description.find('\n'), std::string::npos);
+        EXPECT_EQ(contents(file), previous);
+        EXPECT_EQ(namesIn(disk->path()), before);
+    }
+}
+
+TEST(Files, WritingIntoAMissingFolderIsReported) {
+    const auto folder = std::filesystem::temp_directory_path() / "dotloom-no-such-folder";
+    std::filesystem::remove_all(folder);
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    const auto error = platform::writeFileAtomically(folder / "x.png", bytes);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description.find("No such file or directory"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
