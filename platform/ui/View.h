@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     // Layout: `layoutSubviews` runs in `layoutIfNeeded` after `setNeedsLayout`.
     virtual void layoutSubviews() {}
     void setNeedsLayout() { needsLayout_ = true; }
+    // The intrinsic size changed: the superview lays its subviews out again.
+    void invalidateIntrinsicContentSize() {
+        if (auto parent = superview()) parent->setNeedsLayout();
+    }
     void layoutIfNeeded();
 
     // Constraints whose first item is this view; see LayoutConstraint.
@@ -131,6 +136,13 @@ public:
     // The undo manager that edit commands reaching this view use: the superview's
     // unless a view provides its own.
     virtual std::shared_ptr<UndoManager> undoManager() const;
+
+    // Assistive technology: a view with a label is an element people can reach by
+    // keyboard or screen reader; activating it does what a tap would.
+    std::string accessibilityLabel;
+    bool isAccessibilityElement() const { return !accessibilityLabel.empty() && !isHidden(); }
+    virtual bool accessibilityActivate() { return false; }
+    virtual bool isAccessibilitySelected() const { return false; }
 
     // Coordinate conversion between any two views of one tree.
     Point convertToWindow(Point point) const;
