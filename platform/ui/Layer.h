@@ -27,6 +27,14 @@ public:
 
     // In the superlayer's coordinates; a view keeps its layer's frame equal to its own.
     Rect frame;
+    // Where the layer's own coordinates start (a scroll view's offset) and how much
+    // larger they show in the superlayer (a zoomed view's scale). Sublayers and the
+    // drawing of a layer are in its own coordinates.
+    Point boundsOrigin;
+    double scale = 1;
+    Rect bounds() const {
+        return {boundsOrigin, {frame.size.width / scale, frame.size.height / scale}};
+    }
 
     std::optional<Color> backgroundColor;
     double borderWidth = 0;
@@ -43,6 +51,8 @@ public:
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
     std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
     void addSublayer(const std::shared_ptr<Layer>& layer);
+    // Puts `layer` right below `sibling` (on top when `sibling` is not a sublayer).
+    void insertSublayer(const std::shared_ptr<Layer>& layer, const Layer* below);
     void removeFromSuperlayer();
 
 private:

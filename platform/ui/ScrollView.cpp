@@ -68,7 +68,9 @@ public:
     }
 };
 
-ScrollView::ScrollView(Rect frame) : View(frame) {}
+ScrollView::ScrollView(Rect frame) : View(frame) {
+    layer()->masksToBounds = true; // content outside the visible area is not drawn
+}
 
 ScrollView::~ScrollView() {
     if (zoomAnimation_) zoomAnimation_->cancel();

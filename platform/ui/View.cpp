@@ -47,7 +47,11 @@ void View::setScale(double scale) {
     syncLayerFrame();
 }
 
-void View::syncLayerFrame() { layer_->frame = frame(); }
+void View::syncLayerFrame() {
+    layer_->frame = frame();
+    layer_->boundsOrigin = bounds_.origin;
+    layer_->scale = scale_;
+}
 
 void View::addSubview(const std::shared_ptr<View>& view) {
     insertSubview(view, subviews_.size());
@@ -58,8 +62,12 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     const TraitCollection previous = view->traitCollection();
     view->removeFromSuperview();
     view->superview_ = weak_from_this();
-    subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())),
-                     view);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
+    // Subviews' layers are sublayers too, in subview order: a layer added to this
+    // view's layer later lies above the subviews there are now.
+    const Layer* below = index + 1 < subviews_.size() ? subviews_[index + 1]->layer_.get() : nullptr;
+    layer_->insertSublayer(view->layer_, below);
     if (view->traitCollection() != previous) view->notifyTraitChange(previous);
     view->didMoveToSuperview();
 }
@@ -69,6 +77,7 @@ void View::removeFromSuperview() {
     auto parent = superview_.lock();
     superview_.reset();
     if (!parent) return;
+    layer_->removeFromSuperlayer();
     auto& siblings = parent->subviews_;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
                                   [this](const ViewRef& v) { return v.get() == this; }),
