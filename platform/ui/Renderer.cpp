@@ -78,6 +78,78 @@ void drawTree(const Layer& layer, const Transform& parent, double opacity, Raste
                                   Renderer::pixelColor(layer.borderColor, opacity));
 }
 
+// Whether every pixel of an image is opaque. Images never change, so the answer is
+// kept per image while the image lives.
+bool isOpaque(const ImageRef& image) {
+    struct Entry {
+        std::weak_ptr<const Image> image;
+        bool opaque;
+    };
+    static std::vector<Entry> cache;
+    for (const Entry& e : cache)
+        if (e.image.lock() == image) return e.opaque;
+    std::erase_if(cache, [](const Entry& e) { return e.image.expired(); });
+    if (cache.size() > 64) cache.clear();
+    bool opaque = true;
+    const auto bytes = image->bytes();
+    for (size_t i = 3; i < bytes.size() && opaque; i += 4) opaque = bytes[i] == 255;
+    cache.push_back({image, opaque});
+    return opaque;
+}
+
+// The largest block of device pixels that some layer paints fully opaque, so the
+// coat beneath it need not be painted. Only whole pixels count.
+void findCover(const Layer& layer, const Transform& parent, const PixelBox& clip, PixelBox& best,
+               int depth) {
+    if (layer.hidden || layer.opacity < 1 || depth > 256) return;
+    const Rect device = parent.apply(layer.frame);
+    const double k = parent.k * layer.scale;
+    const Transform own{k, device.origin.x - k * layer.boundsOrigin.x,
+                        device.origin.y - k * layer.boundsOrigin.y};
+    if (!finite(own)) return;
+    auto consider = [&](PixelBox box) {
+        box = box.intersection(clip);
+        const auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * (b.y1 - b.y0); };
+        if (!box.isEmpty() && area(box) > area(best)) best = box;
+    };
+    const double limit = 1e9;
+    auto inner = [&](double lo, double hi) {
+        return std::pair{int(std::ceil(std::clamp(lo, -limit, limit))),
+                         int(std::floor(std::clamp(hi, -limit, limit)))};
+    };
+    if (layer.cornerRadius == 0) {
+        if (layer.backgroundColor && Renderer::pixelColor(*layer.backgroundColor).a == 255) {
+            const auto [x0, x1] = inner(device.minX(), device.maxX());
+            const auto [y0, y1] = inner(device.minY(), device.maxY());
+            consider({x0, y0, x1, y1});
+        }
+        if (layer.contents && filterFor(layer, *layer.contents, device) == MagnificationFilter::nearest &&
+            isOpaque(layer.contents)) {
+            // Pixels whose centres lie inside, as the image is drawn.
+            const auto [x0, x1] = inner(device.minX() - 0.5, device.maxX() - 0.5);
+            const auto [y0, y1] = inner(device.minY() - 0.5, device.maxY() - 0.5);
+            consider({x0, y0, x1 + 1, y1 + 1});
+        }
+    }
+    const PixelBox inside = layer.masksToBounds ? clip.intersection(roundedBox(device)) : clip;
+    if (inside.isEmpty()) return;
+    for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, best, depth + 1);
+}
+
+// Paints `color` over the framebuffer except inside `hole`.
+void fillAround(Framebuffer& fb, Rgba8 color, const PixelBox& hole) {
+    if (hole.isEmpty()) {
+        fb.fill(color);
+        return;
+    }
+    Rasterizer r(fb);
+    const double w = fb.width(), h = fb.height();
+    r.fillRect({0, 0, w, double(hole.y0)}, color);
+    r.fillRect({0, double(hole.y1), w, h - hole.y1}, color);
+    r.fillRect({0, double(hole.y0), double(hole.x0), double(hole.y1 - hole.y0)}, color);
+    r.fillRect({double(hole.x1), double(hole.y0), w - hole.x1, double(hole.y1 - hole.y0)}, color);
+}
+
 } // namespace
 
 Rgba8 Renderer::pixelColor(const Color& color, double opacity) {
@@ -113,10 +185,18 @@ void Renderer::render(View& root, double scale, Framebuffer& target) {
     const bool opaqueBackground = layer.backgroundColor && layer.cornerRadius == 0 &&
                                   !layer.hidden && layer.opacity >= 1 &&
                                   pixelColor(*layer.backgroundColor).a == 255;
-    target.fill(opaqueBackground ? pixelColor(*layer.backgroundColor) : Rgba8{});
+    const Transform top{scale, -scale * frame.origin.x, -scale * frame.origin.y};
+    PixelBox cover;
+    const PixelBox all{0, 0, target.width(), target.height()};
+    for (const auto& sub : layer.sublayers()) {
+        const Rect device = top.apply(layer.frame);
+        const Transform own{top.k * layer.scale, device.origin.x - top.k * layer.scale * layer.boundsOrigin.x,
+                            device.origin.y - top.k * layer.scale * layer.boundsOrigin.y};
+        findCover(*sub, own, layer.masksToBounds ? all.intersection(roundedBox(device)) : all, cover, 1);
+    }
+    fillAround(target, opaqueBackground ? pixelColor(*layer.backgroundColor) : Rgba8{}, cover);
     Rasterizer r(target);
-    drawTree(layer, {scale, -scale * frame.origin.x, -scale * frame.origin.y}, 1, r,
-             opaqueBackground, 0);
+    drawTree(layer, top, 1, r, opaqueBackground, 0);
 }
 
 Framebuffer Renderer::render(View& root, double scale) {
