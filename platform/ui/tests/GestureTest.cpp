@@ -210,6 +210,28 @@ TEST_F(GestureTest, BadInputIsIgnored) {
     EXPECT_EQ(window->activeTouchCount(), 0u);
 }
 
+TEST_F(GestureTest, ActionsMayTearDownTheViewMidGesture) {
+    auto tap = TapGestureRecognizer::make(2);
+    std::weak_ptr<View> weakView = view;
+    tap->addTarget([this](GestureRecognizer& g) {
+        log.push_back("tap");
+        if (auto v = g.view()) v->removeGestureRecognizer(g.shared_from_this());
+        view->removeFromSuperview();
+        view.reset(); // the last owner lets go while the window is still dispatching
+    });
+    view->addGestureRecognizer(tap);
+    tap.reset();
+    down(1, 10, 10);
+    down(2, 30, 10);
+    up(1, 10, 10);
+    up(2, 30, 10);
+    EXPECT_TRUE(weakView.expired());
+    EXPECT_EQ(log, (Log{"began 1", "cancelled 1", "tap"}));
+    down(3, 10, 10); // hits the bare window now
+    up(3, 10, 10);
+    EXPECT_EQ(window->activeTouchCount(), 0u);
+}
+
 // A scroll view that is its own zoom delegate and writes down the callbacks.
 class ZoomingView : public Recording<ScrollView>, public ScrollViewDelegate {
 public:
