@@ -15,8 +15,9 @@ class View;
 // scale (device pixels per point). For each layer, back to front: its background
 // (rounded corners antialiased), its image (nearest or linear magnification), its
 // path stroke (a ShapeLayer), its sublayers — the layers of subviews among them,
-// seen through scroll offsets and zooms, and clipped when the layer masks to its
-// bounds — and last its border. Hidden layers draw nothing; opacity multiplies down.
+// seen through scroll offsets and zooms, and clipped to the layer's bounds rectangle
+// when it masks to its bounds (the clip does not round the corners) — and last its
+// border. Hidden layers draw nothing; opacity multiplies down.
 //
 // Scroll views clip their content. Hosts show the same pixels, so a screenshot taken
 // natively is what the browser draws.
