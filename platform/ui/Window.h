@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatcher.h"
 #include "platform/ui/View.h"
 
@@ -23,7 +24,8 @@ public:
     // view, deepest views first.
     void sendStylusDoubleTap();
 
-    // Device pixels per point of the screen the window is on (1, 2 or 3).
+    // Device pixels per point of the screen the window is on (1, 2 or 3); the main
+    // screen's when the window was made.
     double screenScale() const { return screenScale_; }
     void setScreenScale(double scale);
 
@@ -32,7 +34,7 @@ public:
 
 private:
     std::shared_ptr<TouchDispatcher> dispatcher_;
-    double screenScale_ = 2;
+    double screenScale_ = Screen::main().scale();
 };
 
 using WindowRef = std::shared_ptr<Window>;
