@@ -12,12 +12,6 @@ int64_t floorDiv2(int64_t v) {
     return v >= 0 ? v / 2 : -((-v + 1) / 2);
 }
 
-uint32_t loadPixel(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 void storePixel(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
@@ -40,35 +34,59 @@ void flipPixels(platform::BitmapContext& context, bool vertically) {
         }
         return;
     }
+    // Reversing through a spare row keeps both loops simple enough to vectorise.
+    std::vector<uint32_t> spare(static_cast<size_t>(width));
     for (int64_t y = 0; y < height; ++y) {
         uint8_t* row = data + y * stride;
-        for (int64_t left = 0, right = width - 1; left < right; ++left, --right) {
-            const uint32_t a = loadPixel(row + left * 4);
-            storePixel(row + left * 4, loadPixel(row + right * 4));
-            storePixel(row + right * 4, a);
-        }
+        std::memcpy(spare.data(), row, rowBytes);
+        for (int64_t x = 0; x < width; ++x)
+            storePixel(row + x * 4, spare[size_t(width - 1 - x)]);
     }
 }
 
 void rotatePixels(platform::BitmapContext& context, const platform::Image& snapshot,
                   bool clockwise) {
     const int64_t width = context.width(), height = context.height();
-    const int64_t stride = context.bytesPerRow();
     const int64_t k = floorDiv2(width + height), m = floorDiv2(height - width);
-    const int64_t sourceWidth = snapshot.width(), sourceHeight = snapshot.height();
-    uint8_t* data = context.data();
-    // Blocks keep the column-wise reads of the snapshot within the cache.
-    constexpr int64_t block = 32;
-    for (int64_t by = 0; by < height; by += block) {
-        for (int64_t bx = 0; bx < width; bx += block) {
-            for (int64_t y = by; y < std::min(by + block, height); ++y) {
-                uint8_t* row = data + y * stride;
-                for (int64_t x = bx; x < std::min(bx + block, width); ++x) {
-                    // The source of destination (x, y) under the inverse turn.
-                    const int64_t sx = clockwise ? y - m : k - 1 - y;
-                    const int64_t sy = clockwise ? k - 1 - x : x + m;
-                    const bool inside = sx >= 0 && sx < sourceWidth && sy >= 0 && sy < sourceHeight;
-                    storePixel(row + x * 4, inside ? loadPixel(snapshot.pixel(sx, sy)) : 0);
+    // Destination (x, y) takes source (y − m, k − 1 − x) clockwise, (k − 1 − y, x + m)
+    // otherwise: a destination row walks down or up a source column. Walking it
+    // pixel by pixel misses the cache and the TLB every time, since each source row
+    // of a large bitmap lies in a page of its own. Instead a tile of the source is
+    // copied row piece by row piece into a buffer, and the destination rows are
+    // written from the buffer. Tiles are tall so the row pieces are long.
+    constexpr int64_t tileRows = 256, tileColumns = 32;
+    static thread_local std::vector<uint32_t> spare(tileRows * tileColumns);
+    uint32_t* const buffer = spare.data();
+    for (int64_t by = 0; by < height; by += tileRows) {
+        const int64_t rows = std::min(tileRows, height - by);
+        // Source columns [sx0, sx0 + rows) feed destination rows [by, by + rows).
+        const int64_t sx0 = clockwise ? by - m : k - by - rows;
+        const int64_t from = std::clamp<int64_t>(sx0, 0, snapshot.width());
+        const int64_t to = std::clamp<int64_t>(sx0 + rows, 0, snapshot.width());
+        for (int64_t bx = 0; bx < width; bx += tileColumns) {
+            const int64_t columns = std::min(tileColumns, width - bx);
+            // buffer row r holds source row sy0 + r, columns sx0 … sx0 + rows − 1.
+            const int64_t sy0 = clockwise ? k - bx - columns : bx + m;
+            for (int64_t r = 0; r < columns; ++r) {
+                uint32_t* piece = buffer + r * tileRows;
+                const int64_t sy = sy0 + r;
+                if (sy < 0 || sy >= snapshot.height() || from >= to) {
+                    std::fill(piece, piece + rows, 0);
+                    continue;
+                }
+                std::fill(piece, piece + (from - sx0), 0);
+                std::memcpy(piece + (from - sx0), snapshot.pixel(from, sy), size_t(to - from) * 4);
+                std::fill(piece + (to - sx0), piece + rows, 0);
+            }
+            for (int64_t y = 0; y < rows; ++y) {
+                uint8_t* out = context.data() + (by + y) * context.bytesPerRow() + bx * 4;
+                const int64_t c = clockwise ? y : rows - 1 - y;
+                if (clockwise) {
+                    for (int64_t x = 0; x < columns; ++x)
+                        storePixel(out + x * 4, buffer[(columns - 1 - x) * tileRows + c]);
+                } else {
+                    for (int64_t x = 0; x < columns; ++x)
+                        storePixel(out + x * 4, buffer[x * tileRows + c]);
                 }
             }
         }

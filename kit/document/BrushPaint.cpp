@@ -52,25 +52,24 @@ void DocumentController::brushPaint(const ColorComponents& colorComponents, Pixe
     const int64_t width = context_->width(), height = context_->height();
     const std::optional<DabArea> area = clipDab(at, size, width, height);
     if (!area) return;
+    prepareRecord();
     rememberDab(at, size);
 
     for (int64_t px = area->x0; px < area->x0 + area->columns; ++px) {
-        for (int64_t py = area->y0; py < area->y0 + area->rows; ++py) {
-            const PixelPoint touched{px, py};
-            // A position this operation already changed is done, mirrors included.
-            if (checkeredDrawingMode && checkeredExcludes(touched)) {
-                if (currentOperationPixelPoints.contains(touched)) continue;
-            } else {
-                if (!currentOperationPixelPoints.insert(
-                        touched, contextDataManager_->colorComponents(touched)))
-                    continue;
-                contextDataManager_->setColorComponents(color, touched);
-            }
-            if (horizontalSymmetry) paintTarget(color, {px, height - 1 - py});
-            if (horizontalSymmetry && verticalSymmetry)
-                paintTarget(color, {width - 1 - px, height - 1 - py});
-            if (verticalSymmetry) paintTarget(color, {width - 1 - px, py});
-        }
+        // A position this operation already changed is done, mirrors included.
+        currentOperationPixelPoints.forEachMissingInColumn(
+            px, area->y0, area->y0 + area->rows, [&](int64_t py) {
+                const PixelPoint touched{px, py};
+                if (!checkeredDrawingMode || !checkeredExcludes(touched)) {
+                    currentOperationPixelPoints.insert(
+                        touched, contextDataManager_->colorComponents(touched));
+                    contextDataManager_->setColorComponents(color, touched);
+                }
+                if (horizontalSymmetry) paintTarget(color, {px, height - 1 - py});
+                if (horizontalSymmetry && verticalSymmetry)
+                    paintTarget(color, {width - 1 - px, height - 1 - py});
+                if (verticalSymmetry) paintTarget(color, {width - 1 - px, py});
+            });
     }
 
     if (color.opacity > 32)

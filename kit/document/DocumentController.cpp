@@ -24,6 +24,7 @@ void DocumentController::setContext(platform::BitmapContextRef context) {
     context_->setAllowsAntialiasing(false);
     context_->setShouldAntialias(false);
     contextDataManager_.emplace(*context_);
+    prepareRecord();
 }
 
 void DocumentController::setHoverPoint(std::optional<PixelPoint> point) {
@@ -70,6 +71,7 @@ void DocumentController::setColorComponents(ColorComponents colorComponents, Pix
     if (!contextDataManager_ || at.x < 0 || at.y < 0 || at.x >= context_->width() ||
         at.y >= context_->height())
         return;
+    prepareRecord();
     currentOperationPixelPoints.assign(at, contextDataManager_->colorComponents(at));
     contextDataManager_->setColorComponents(colorComponents, at);
 }

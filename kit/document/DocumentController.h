@@ -162,6 +162,12 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     void shade(PixelPoint at, PixelSize size, Derivation derivation);
 
     void paintTarget(const ColorComponents& color, PixelPoint target);
+    // Lets the record index the bitmap's pixels directly; a record assigned from
+    // outside gets it back at the next pixel operation.
+    void prepareRecord() {
+        if (!currentOperationPixelPoints.hasDenseArea(context_->width(), context_->height()))
+            currentOperationPixelPoints.setDenseArea(context_->width(), context_->height());
+    }
     void rememberDab(PixelPoint at, PixelSize size);
     const Palette& effectivePalette() const;
     std::shared_ptr<CanvasView> canvas() const { return canvasView.lock(); }

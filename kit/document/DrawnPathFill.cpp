@@ -36,6 +36,7 @@ void DocumentController::fillDrawnPath() {
     const PixelPoint last = *currentOperationLastPixelPoint;
     if (distance(first.x, last.x) > 1 || distance(first.y, last.y) > 1) return;
     if (!contextDataManager_) return;
+    prepareRecord();
 
     const int64_t width = context_->width(), height = context_->height();
     const platform::Point start{double(first.x) + 0.5, double(first.y) + 0.5};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace dotloom {
@@ -21,26 +22,66 @@ uint8_t channelByte(double fraction) {
     return static_cast<uint8_t>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255));
 }
 
-// The bitmap composited source-over onto `background` (or clear), straight colours,
-// packed rows.
-std::vector<uint8_t> compositedPixels(const platform::BitmapContext& context,
-                                      const std::optional<platform::Color>& background) {
-    const int64_t width = context.width(), height = context.height();
-    uint8_t fill[4] = {0, 0, 0, 0};
-    if (background)
-        fill[0] = channelByte(background->blue), fill[1] = channelByte(background->green),
-        fill[2] = channelByte(background->red), fill[3] = channelByte(background->alpha);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4));
-    for (int64_t y = 0; y < height; ++y) {
-        const uint8_t* source = context.data() + y * context.bytesPerRow();
-        uint8_t* out = pixels.data() + y * width * 4;
-        for (int64_t x = 0; x < width; ++x, source += 4, out += 4) {
-            std::copy(fill, fill + 4, out);
+// Composites bitmap pixels source-over onto one background colour, straight
+// colours. Sprites are runs of opaque and clear pixels, which take no arithmetic.
+class Compositor {
+  public:
+    explicit Compositor(const std::optional<platform::Color>& background) {
+        if (background)
+            fill_[0] = channelByte(background->blue), fill_[1] = channelByte(background->green),
+            fill_[2] = channelByte(background->red), fill_[3] = channelByte(background->alpha);
+        // Over clear a clear pixel is all zero, its hidden colour dropped.
+        std::memcpy(&fillWord_, fill_, 4);
+        if (fill_[3] == 0) fillWord_ = 0;
+    }
+
+    void row(const uint8_t* source, int64_t width, uint8_t* out) const {
+        int64_t x = 0;
+        // Four pixels at a time while they are all opaque or all clear.
+        for (; x + 4 <= width; x += 4, source += 16, out += 16) {
+            uint64_t a, b;
+            std::memcpy(&a, source, 8);
+            std::memcpy(&b, source + 8, 8);
+            const uint64_t alphas = (a & alphaMask) | ((b & alphaMask) >> 8);
+            if (alphas == (alphaMask | (alphaMask >> 8))) {
+                std::memcpy(out, source, 16);
+            } else if (alphas == 0) {
+                for (int i = 0; i < 4; ++i)
+                    std::memcpy(out + 4 * i, &fillWord_, 4);
+            } else {
+                for (int i = 0; i < 4; ++i)
+                    pixel(source + 4 * i, out + 4 * i);
+            }
+        }
+        for (; x < width; ++x, source += 4, out += 4)
+            pixel(source, out);
+    }
+
+  private:
+    // The alpha bytes of two little-endian pixels in a 64-bit word.
+    static constexpr uint64_t alphaMask = 0xFF000000FF000000ULL;
+
+    void pixel(const uint8_t* source, uint8_t* out) const {
+        const uint8_t alpha = source[3];
+        if (alpha == 255) {
+            std::memcpy(out, source, 4);
+        } else if (alpha == 0) {
+            std::memcpy(out, &fillWord_, 4);
+        } else if (fill_[3] == 255) {
+            // Over an opaque colour the result is opaque and 255 divides evenly.
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<uint8_t>((source[c] * alpha + fill_[c] * (255 - alpha) + 127) /
+                                              255);
+            out[3] = 255;
+        } else {
+            std::memcpy(out, &fillWord_, 4);
             platform::blendSourceOver(out, source);
         }
     }
-    return pixels;
-}
+
+    uint8_t fill_[4] = {0, 0, 0, 0};
+    uint32_t fillWord_ = 0;
+};
 
 // Nearest source index of each of `extent` output pixels.
 std::vector<int64_t> sourceIndices(int64_t extent, int64_t sourceExtent, double scale) {
@@ -63,24 +104,29 @@ DocumentController::exportImage(double scale,
     const int64_t outWidth = scaledExtent(width, scale), outHeight = scaledExtent(height, scale);
     if (outWidth < 1 || outHeight < 1) return nullptr;
 
-    std::vector<uint8_t> source = compositedPixels(*context_, backgroundColor);
-    if (outWidth == width && outHeight == height)
-        return platform::Image::make(width, height, std::move(source));
-
+    // Rows are built in a spare row and appended, so no output byte is written twice.
+    const Compositor compositor(backgroundColor);
     const std::vector<int64_t> columns = sourceIndices(outWidth, width, scale);
     const std::vector<int64_t> rows = sourceIndices(outHeight, height, scale);
-    const size_t outRowBytes = static_cast<size_t>(outWidth * 4);
-    std::vector<uint8_t> out(outRowBytes * static_cast<size_t>(outHeight));
+    bool sameColumns = outWidth == width;
+    for (int64_t u = 0; sameColumns && u < outWidth; ++u)
+        sameColumns = columns[size_t(u)] == u;
+    std::vector<uint8_t> composited(static_cast<size_t>(width * 4));
+    std::vector<uint8_t> row(static_cast<size_t>(outWidth * 4));
+    std::vector<uint8_t> out;
+    out.reserve(row.size() * static_cast<size_t>(outHeight));
     for (int64_t v = 0; v < outHeight; ++v) {
-        uint8_t* row = out.data() + size_t(v) * outRowBytes;
-        if (v > 0 && rows[size_t(v)] == rows[size_t(v - 1)]) {
-            std::copy(row - outRowBytes, row, row);
-            continue;
+        if (v == 0 || rows[size_t(v)] != rows[size_t(v - 1)]) {
+            const uint8_t* source = context_->data() + rows[size_t(v)] * context_->bytesPerRow();
+            if (sameColumns) {
+                compositor.row(source, width, row.data());
+            } else {
+                compositor.row(source, width, composited.data());
+                for (int64_t u = 0; u < outWidth; ++u)
+                    std::memcpy(row.data() + u * 4, composited.data() + columns[size_t(u)] * 4, 4);
+            }
         }
-        const uint8_t* sourceRow = source.data() + rows[size_t(v)] * width * 4;
-        for (int64_t u = 0; u < outWidth; ++u)
-            std::copy(sourceRow + columns[size_t(u)] * 4, sourceRow + columns[size_t(u)] * 4 + 4,
-                      row + u * 4);
+        out.insert(out.end(), row.begin(), row.end());
     }
     return platform::Image::make(outWidth, outHeight, std::move(out));
 }

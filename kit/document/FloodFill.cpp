@@ -15,6 +15,7 @@ void DocumentController::fill(PixelPoint at) {
     fillFromColorComponents = from;
     const ColorComponents color = toolColorComponents;
     if (from == color) return;
+    prepareRecord();
 
     std::vector<PixelPoint> stack{at};
     int64_t painted = 0;

@@ -6,42 +6,103 @@
 namespace dotloom {
 
 namespace {
-constexpr size_t minimumCapacity = 64;
+constexpr size_t minimumHashCapacity = 64;
+}
+
+PixelMap::PixelMap(const PixelMap& other) : entries_(other.entries_) {
+    rebuildIndices();
+}
+
+PixelMap& PixelMap::operator=(const PixelMap& other) {
+    if (this == &other) return *this;
+    entries_ = other.entries_;
+    dense_.clear();
+    denseWidth_ = denseHeight_ = 0;
+    rebuildIndices();
+    return *this;
+}
+
+size_t PixelMap::probe(PixelPoint point, uint64_t h) const {
+    const uint64_t tag = h & tagMask;
+    for (size_t i = static_cast<size_t>(h >> shift_);; i = (i + 1) & mask_) {
+        const uint64_t slot = slots_[i];
+        if (slot == emptySlot) return i;
+        if ((slot & tagMask) == tag && entries_[static_cast<uint32_t>(slot) - 1].point == point)
+            return i;
+    }
+}
+
+uint32_t PixelMap::hashedIndex(PixelPoint point) const {
+    return static_cast<uint32_t>(slots_[probe(point, hash(point))]);
+}
+
+bool PixelMap::insertHashed(PixelPoint point, const ColorComponents& color) {
+    if ((hashedCount_ + 1) * 2 > slots_.size())
+        rehash(std::max(minimumHashCapacity, slots_.size() * 2));
+    const uint64_t h = hash(point);
+    uint64_t& slot = slots_[probe(point, h)];
+    if (slot != emptySlot) return false;
+    slot = (h & tagMask) | append(point, color);
+    ++hashedCount_;
+    return true;
 }
 
 void PixelMap::assign(PixelPoint point, const ColorComponents& color) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-    const uint64_t h = hash(point);
-    uint64_t& slot = slots_[probe(point, h)];
-    if (slot != emptySlot) {
-        entries_[static_cast<uint32_t>(slot) - 1].color = color;
+    if (uint32_t* slot = denseSlot(point)) {
+        if (*slot != 0)
+            entries_[*slot - 1].color = color;
+        else
+            *slot = append(point, color);
         return;
     }
-    slot = makeSlot(entries_.size(), h);
-    entries_.push_back({point, color});
+    if (!insertHashed(point, color)) entries_[hashedIndex(point) - 1].color = color;
 }
 
 void PixelMap::clear() {
+    if (entries_.size() * 16 < dense_.size()) {
+        for (const Entry& e : entries_)
+            if (uint32_t* slot = denseSlot(e.point)) *slot = 0;
+    } else {
+        std::fill(dense_.begin(), dense_.end(), 0);
+    }
+    if (hashedCount_ != 0) std::fill(slots_.begin(), slots_.end(), emptySlot);
+    hashedCount_ = 0;
     entries_.clear();
-    std::fill(slots_.begin(), slots_.end(), emptySlot);
 }
 
-void PixelMap::reserve(size_t count) {
-    entries_.reserve(count);
-    if (count * 2 > slots_.size()) rebuildTable(std::bit_ceil(count * 2));
+void PixelMap::setDenseArea(int64_t width, int64_t height) {
+    if (hasDenseArea(width, height)) return;
+    const bool fits = width > 0 && height > 0 && width <= maximumDenseArea / height;
+    denseWidth_ = fits ? width : 0;
+    denseHeight_ = fits ? height : 0;
+    dense_.assign(static_cast<size_t>(denseWidth_ * denseHeight_), 0);
+    if (!fits) dense_.shrink_to_fit();
+    rebuildIndices();
 }
 
-void PixelMap::grow() {
-    rebuildTable(std::max(minimumCapacity, slots_.size() * 2));
+void PixelMap::rebuildIndices() {
+    std::fill(dense_.begin(), dense_.end(), 0);
+    size_t hashed = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (uint32_t* slot = denseSlot(entries_[i].point))
+            *slot = static_cast<uint32_t>(i + 1);
+        else
+            ++hashed;
+    }
+    rehash(hashed == 0 ? 0 : std::bit_ceil(std::max(minimumHashCapacity, hashed * 2)));
 }
 
-void PixelMap::rebuildTable(size_t capacity) {
+void PixelMap::rehash(size_t capacity) {
     slots_.assign(capacity, emptySlot);
-    mask_ = capacity - 1;
-    shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
-    for (size_t index = 0; index < entries_.size(); ++index) {
-        const uint64_t h = hash(entries_[index].point);
-        slots_[probe(entries_[index].point, h)] = makeSlot(index, h);
+    mask_ = capacity == 0 ? 0 : capacity - 1;
+    shift_ = capacity == 0 ? 64 : 64 - static_cast<unsigned>(std::countr_zero(capacity));
+    hashedCount_ = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const PixelPoint p = entries_[i].point;
+        if (denseSlot(p)) continue;
+        const uint64_t h = hash(p);
+        slots_[probe(p, h)] = (h & tagMask) | static_cast<uint64_t>(i + 1);
+        ++hashedCount_;
     }
 }
 

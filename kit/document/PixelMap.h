@@ -10,12 +10,18 @@ namespace dotloom {
 
 // A map from pixel to colour that remembers the order in which pixels were first
 // inserted, with constant-time lookup. It records the colours an operation
-// overwrote, so its order is the drawing order and every brush dab looks pixels up
-// in it: lookups must stay cheap.
+// overwrote, so its order is the drawing order, and every brush dab looks each of
+// its pixels up in it: lookups must cost next to nothing.
 //
-// Entries live in one vector in insertion order; an open-addressing table (linear
-// probing, at most half full) holds each entry's index plus a hash tag, so most
-// probes that miss never touch the entries.
+// Entries live in one vector in insertion order. Two indices lead to them:
+// - a dense one over a rectangle of pixels (the bitmap, see `setDenseArea`): one
+//   slot a pixel, columns contiguous, so a lookup is a single load;
+// - an open-addressing hash table (linear probing, at most half full) for every
+//   other point. Its slots hold a hash tag beside the entry index, so most probes
+//   that miss never touch the entries.
+//
+// A copy (an undo step's record) leaves the dense index behind and hashes its
+// entries instead; `clear` keeps both indices' memory for the next operation.
 class PixelMap {
   public:
     struct Entry {
@@ -24,7 +30,14 @@ class PixelMap {
     };
     using const_iterator = std::vector<Entry>::const_iterator;
 
+    // The largest dense index made (in pixels); larger areas are hashed.
+    static constexpr int64_t maximumDenseArea = int64_t(1) << 22;
+
     PixelMap() = default;
+    PixelMap(const PixelMap& other);
+    PixelMap& operator=(const PixelMap& other);
+    PixelMap(PixelMap&&) noexcept = default;
+    PixelMap& operator=(PixelMap&&) noexcept = default;
 
     size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -33,60 +46,95 @@ class PixelMap {
     const std::vector<Entry>& entries() const { return entries_; }
 
     bool contains(PixelPoint point) const { return find(point) != nullptr; }
+
     // The colour stored for `point`, or null.
     const ColorComponents* find(PixelPoint point) const {
-        if (entries_.empty()) return nullptr;
-        const uint64_t slot = slots_[probe(point, hash(point))];
-        return slot == emptySlot ? nullptr : &entries_[static_cast<uint32_t>(slot) - 1].color;
+        uint32_t index;
+        if (const uint32_t* slot = denseSlot(point))
+            index = *slot;
+        else
+            index = hashedCount_ == 0 ? 0 : hashedIndex(point);
+        return index == 0 ? nullptr : &entries_[index - 1].color;
     }
 
     // Stores `color` under `point` unless the point already has an entry; true
     // when it inserted. An existing entry keeps its colour and its place.
     bool insert(PixelPoint point, const ColorComponents& color) {
-        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
-        const uint64_t h = hash(point);
-        uint64_t& slot = slots_[probe(point, h)];
-        if (slot != emptySlot) return false;
-        slot = makeSlot(entries_.size(), h);
-        entries_.push_back({point, color});
-        return true;
+        if (uint32_t* slot = denseSlot(point)) {
+            if (*slot != 0) return false;
+            *slot = append(point, color);
+            return true;
+        }
+        return insertHashed(point, color);
     }
+
+    // Calls `visit(y)` for each y of [y0, y1) whose point (x, y) has no entry at the
+    // moment it is reached (`visit` may add entries, also further down the run).
+    // Brush dabs overlap heavily; this is their fast way past pixels already done.
+    template <class Visit>
+    void forEachMissingInColumn(int64_t x, int64_t y0, int64_t y1, Visit visit) {
+        if (uint64_t(x) < uint64_t(denseWidth_) && y0 >= 0 && y1 <= denseHeight_) {
+            const uint32_t* column = dense_.data() + x * denseHeight_;
+            for (int64_t y = y0; y < y1; ++y)
+                if (column[y] == 0) visit(y);
+            return;
+        }
+        for (int64_t y = y0; y < y1; ++y)
+            if (!contains({x, y})) visit(y);
+    }
+
     // Stores `color` under `point`, replacing an existing colour in its place.
     void assign(PixelPoint point, const ColorComponents& color);
 
     void clear();
-    void reserve(size_t count);
+    void reserve(size_t count) { entries_.reserve(count); }
+
+    // Indexes the points of [0, width) × [0, height) densely (when the area is at
+    // most `maximumDenseArea`); a map used on a bitmap is given its size.
+    void setDenseArea(int64_t width, int64_t height);
+    bool hasDenseArea(int64_t width, int64_t height) const {
+        return width == denseWidth_ && height == denseHeight_;
+    }
 
   private:
     static constexpr uint64_t emptySlot = 0;
     static constexpr uint64_t tagMask = 0xFFFFFFFF00000000ULL;
+
+    const uint32_t* denseSlot(PixelPoint p) const {
+        if (uint64_t(p.x) >= uint64_t(denseWidth_) || uint64_t(p.y) >= uint64_t(denseHeight_))
+            return nullptr;
+        return &dense_[size_t(p.x * denseHeight_ + p.y)];
+    }
+    uint32_t* denseSlot(PixelPoint p) {
+        return const_cast<uint32_t*>(static_cast<const PixelMap*>(this)->denseSlot(p));
+    }
+
+    // Appends an entry; returns its index + 1, as the indices store it.
+    uint32_t append(PixelPoint point, const ColorComponents& color) {
+        entries_.push_back({point, color});
+        return static_cast<uint32_t>(entries_.size());
+    }
 
     static uint64_t hash(PixelPoint p) {
         uint64_t h =
             static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ULL ^ static_cast<uint64_t>(p.y);
         return h * 0xD6E8FEB86659FD93ULL;
     }
-    // A slot holds (entry index + 1) in its low half and the hash's top bits above,
-    // so a zero slot is empty.
-    static uint64_t makeSlot(size_t index, uint64_t h) {
-        return (h & tagMask) | static_cast<uint64_t>(index + 1);
-    }
-
     // The slot holding `point`, or the empty slot where it would go.
-    size_t probe(PixelPoint point, uint64_t h) const {
-        const uint64_t tag = h & tagMask;
-        for (size_t i = static_cast<size_t>(h >> shift_);; i = (i + 1) & mask_) {
-            const uint64_t slot = slots_[i];
-            if (slot == emptySlot) return i;
-            if ((slot & tagMask) == tag && entries_[static_cast<uint32_t>(slot) - 1].point == point)
-                return i;
-        }
-    }
-    void grow();
-    void rebuildTable(size_t capacity);
+    size_t probe(PixelPoint point, uint64_t h) const;
+    uint32_t hashedIndex(PixelPoint point) const;
+    bool insertHashed(PixelPoint point, const ColorComponents& color);
+    void rebuildIndices();
+    void rehash(size_t capacity);
 
     std::vector<Entry> entries_;
+
+    std::vector<uint32_t> dense_;
+    int64_t denseWidth_ = 0;
+    int64_t denseHeight_ = 0;
+
     std::vector<uint64_t> slots_;
+    size_t hashedCount_ = 0;
     size_t mask_ = 0;
     unsigned shift_ = 64;
 };

@@ -18,6 +18,7 @@ void DocumentController::shadow(PixelPoint at, PixelSize size) {
 // stroke going back and forth moves it one step; brushPaint mirrors the result.
 void DocumentController::shade(PixelPoint at, PixelSize size, Derivation derivation) {
     if (size.width <= 0 || size.height <= 0 || !contextDataManager_) return;
+    prepareRecord();
     // Only the part of the square on the bitmap, columns outer, rows inner.
     const int64_t x0 = std::max<int64_t>(at.x, 0), y0 = std::max<int64_t>(at.y, 0);
     const int64_t x1 = std::min(saturatingAdd(at.x, size.width), context_->width());

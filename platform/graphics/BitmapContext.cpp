@@ -39,14 +39,17 @@ void BitmapContext::clearRect(const Rect& rect) {
 }
 
 ImageRef BitmapContext::makeImage() const {
+    // Copied straight in, without zeroing first: snapshots feed every screen refresh.
     const int64_t rowBytes = width_ * 4;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes * height_));
+    std::vector<uint8_t> pixels;
     if (rowBytes == bytesPerRow_) {
-        std::memcpy(pixels.data(), memory_.data(), pixels.size());
+        pixels.assign(memory_.begin(), memory_.end());
     } else {
-        for (int64_t y = 0; y < height_; ++y)
-            std::memcpy(pixels.data() + y * rowBytes, memory_.data() + y * bytesPerRow_,
-                        static_cast<size_t>(rowBytes));
+        pixels.reserve(static_cast<size_t>(rowBytes * height_));
+        for (int64_t y = 0; y < height_; ++y) {
+            const uint8_t* row = memory_.data() + y * bytesPerRow_;
+            pixels.insert(pixels.end(), row, row + rowBytes);
+        }
     }
     return std::make_shared<const Image>(width_, height_, std::move(pixels), 1.0);
 }

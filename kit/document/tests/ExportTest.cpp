@@ -57,6 +57,28 @@ TEST(Export, ABackgroundShowsThroughInStraightColour) {
     EXPECT_EQ(std::vector<int>(blended, blended + 4), (std::vector<int>{127, 127, 255, 255}));
 }
 
+TEST(Export, EveryBackgroundBlendsLikeTheGeneralSourceOver) {
+    Document doc(7, 5);
+    doc.scramble();
+    for (double alpha : {0.0, 0.5, 1.0}) {
+        const auto background = platform::Color::sRGB(0.2, 0.6, 1.0, alpha);
+        const auto image = doc->exportImage(1.0, background);
+        ASSERT_TRUE(image);
+        const uint8_t fill[4] = {255, 153, 51, uint8_t(std::lround(alpha * 255))};
+        for (int64_t y = 0; y < 5; ++y)
+            for (int64_t x = 0; x < 7; ++x) {
+                uint8_t expected[4] = {fill[0], fill[1], fill[2], fill[3]};
+                const uint32_t source = doc.pixel(x, y);
+                platform::blendSourceOver(expected, reinterpret_cast<const uint8_t*>(&source));
+                if (expected[3] == 0) std::fill(expected, expected + 4, 0);
+                ASSERT_EQ(pixelOf(*image, x, y), uint32_t(expected[0]) | expected[1] << 8 |
+                                                     expected[2] << 16 |
+                                                     uint32_t(expected[3]) << 24)
+                    << alpha << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(Export, ImagesAreSnapshotsThatLaterEditsLeaveAlone) {
     Document doc(2, 2);
     const auto clear = doc->exportImage(4, std::nullopt);

@@ -35,31 +35,44 @@ TEST(PixelMap, IteratesInOrderOfFirstInsertion) {
 }
 
 TEST(PixelMap, AgreesWithAStandardMapThroughGrowthAndClear) {
-    // A scribble over a large area with many repeats and extreme coordinates.
-    PixelMap map;
-    std::unordered_map<PixelPoint, uint8_t> reference;
-    std::vector<PixelPoint> order;
-    uint64_t state = 12345;
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 20000; ++i) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            PixelPoint p{int64_t(state >> 54) - 512, int64_t((state >> 40) & 0x3FF)};
-            if (i % 997 == 0) p = {std::numeric_limits<int64_t>::min() + i, -i};
-            const uint8_t red = uint8_t(i);
-            if (map.insert(p, makeColor(red, 0, 0))) {
-                ASSERT_TRUE(reference.emplace(p, red).second);
-                order.push_back(p);
+    // A scribble over a large area with many repeats and extreme coordinates, with
+    // no dense area, one covering part of it, and one set while entries exist.
+    for (int64_t dense : {0, 300, 2048}) {
+        PixelMap map;
+        map.setDenseArea(dense, dense / 2);
+        std::unordered_map<PixelPoint, uint8_t> reference;
+        std::vector<PixelPoint> order;
+        uint64_t state = 12345;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 20000; ++i) {
+                state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+                PixelPoint p{int64_t(state >> 54) - 512, int64_t((state >> 40) & 0x3FF)};
+                if (i % 997 == 0) p = {std::numeric_limits<int64_t>::min() + i, -i};
+                const uint8_t red = uint8_t(i);
+                if (i % 5 == 0) {
+                    map.assign(p, makeColor(red, 0, 0));
+                    if (reference.emplace(p, red).second) order.push_back(p);
+                    reference[p] = red;
+                } else if (map.insert(p, makeColor(red, 0, 0))) {
+                    ASSERT_TRUE(reference.emplace(p, red).second);
+                    order.push_back(p);
+                }
+                if (i == 10000 && round == 1) map.setDenseArea(600, 40);
             }
+            ASSERT_EQ(map.size(), reference.size());
+            for (const auto& [p, red] : reference)
+                ASSERT_EQ(map.find(p)->red, red);
+            ASSERT_EQ(keys(map), order);
+            const PixelMap copy = map;
+            for (const auto& [p, red] : reference)
+                ASSERT_EQ(copy.find(p)->red, red);
+            map.clear();
+            reference.clear();
+            order.clear();
+            EXPECT_TRUE(map.empty());
+            EXPECT_FALSE(map.contains({0, 0}));
+            EXPECT_FALSE(map.contains({-512, 3}));
         }
-        ASSERT_EQ(map.size(), reference.size());
-        for (const auto& [p, red] : reference)
-            ASSERT_EQ(map.find(p)->red, red);
-        ASSERT_EQ(keys(map), order);
-        map.clear();
-        reference.clear();
-        order.clear();
-        EXPECT_TRUE(map.empty());
-        EXPECT_FALSE(map.contains({0, 0}));
     }
 }
 
