@@ -101,11 +101,15 @@ EdgeInsets View::safeAreaInsets() const {
     if (ownSafeAreaInsets_) return *ownSafeAreaInsets_;
     auto parent = superview();
     if (!parent) return {};
-    const Rect safe = parent->safeAreaLayoutFrame();
-    const Rect mine = frame().offsetBy(-parent->bounds().origin.x, -parent->bounds().origin.y);
-    auto positive = [this](double v) { return std::max(0.0, v) / scale_; };
-    return {positive(safe.minY() - mine.minY()), positive(safe.minX() - mine.minX()),
-            positive(mine.maxY() - safe.maxY()), positive(mine.maxX() - safe.maxX())};
+    // Both in the parent's bounds coordinates, which a scroll offset shifts alike. A
+    // view that reaches past a bar is covered by no more than the bar.
+    const EdgeInsets bars = parent->safeAreaInsets();
+    const Rect safe = insetRect(parent->bounds(), bars);
+    const Rect mine = frame();
+    auto covered = [this](double v, double bar) { return std::clamp(v, 0.0, bar) / scale_; };
+    return {covered(safe.minY() - mine.minY(), bars.top), covered(safe.minX() - mine.minX(), bars.left),
+            covered(mine.maxY() - safe.maxY(), bars.bottom),
+            covered(mine.maxX() - safe.maxX(), bars.right)};
 }
 
 TraitCollection View::traitCollection() const {

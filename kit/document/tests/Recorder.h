@@ -67,9 +67,9 @@ struct Recorder : ToolDelegate,
         imageSeenAfterRefresh = c.spriteView->image();
         log.push_back("didRefresh");
     }
-    void canvasViewTouchesBegan(CanvasView&) override {}
-    void canvasViewTouchesEnded(CanvasView&) override {}
-    void showColorPalette() override {}
+    void canvasViewTouchesBegan(CanvasView&) override { log.push_back("touchesBegan"); }
+    void canvasViewTouchesEnded(CanvasView&) override { log.push_back("touchesEnded"); }
+    void showColorPalette() override { log.push_back("showColorPalette"); }
 };
 
 } // namespace dotloom::test

@@ -67,6 +67,16 @@ TEST(View, SafeAreaAndAppearanceAreInherited) {
     EXPECT_EQ(child->safeAreaInsets(), (EdgeInsets{10, 0, 0, 0}));
     EXPECT_EQ(child->safeAreaLayoutFrame(), Rect(0, 10, 100, 90));
 
+    // Content scrolled under the bars is covered by them, and no more.
+    auto scroll = std::make_shared<ScrollView>(Rect{0, 0, 100, 200});
+    root->addSubview(scroll);
+    auto content = View::make({0, 0, 100, 1000});
+    scroll->addSubview(content);
+    scroll->setContentOffset({0, 300});
+    EXPECT_EQ(content->safeAreaInsets(), (EdgeInsets{20, 0, 30, 0}));
+    scroll->setContentOffset({0, -50});
+    EXPECT_EQ(content->safeAreaInsets(), (EdgeInsets{0, 0, 30, 0}));
+
     root->setAppearanceOverride(Appearance::dark);
     EXPECT_EQ(child->traitCollection().appearance, Appearance::dark);
     EXPECT_EQ(child->changes, 1);
