@@ -107,7 +107,8 @@ EdgeInsets View::safeAreaInsets() const {
     const Rect safe = insetRect(parent->bounds(), bars);
     const Rect mine = frame();
     auto covered = [this](double v, double bar) { return std::clamp(v, 0.0, bar) / scale_; };
-    return {covered(safe.minY() - mine.minY(), bars.top), covered(safe.minX() - mine.minX(), bars.left),
+    return {covered(safe.minY() - mine.minY(), bars.top),
+            covered(safe.minX() - mine.minX(), bars.left),
             covered(mine.maxY() - safe.maxY(), bars.bottom),
             covered(mine.maxX() - safe.maxX(), bars.right)};
 }

@@ -135,6 +135,16 @@ struct CanvasFixture {
     }
 };
 
+// A 16 × 16 picture with `marks` in colour `c` (see the legend) and the rest clear.
+inline std::string marked(const std::vector<PixelPoint>& marks, char c = 'K') {
+    std::string text;
+    for (int64_t y = 0; y < 16; ++y)
+        text += std::string(16, '.') + "\n";
+    for (PixelPoint p : marks)
+        text[size_t(p.y * 17 + p.x)] = c;
+    return text;
+}
+
 // A row of pixels from (x0, y) to (x1, y).
 inline std::vector<PixelPoint> row(int64_t y, int64_t x0, int64_t x1) {
     std::vector<PixelPoint> pixels;

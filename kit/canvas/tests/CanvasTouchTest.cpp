@@ -6,20 +6,6 @@ using namespace dotloom;
 using namespace dotloom::test;
 using platform::TouchKind;
 
-namespace {
-
-// A 16 × 16 picture with `marks` set to `c`, the rest clear.
-std::string pictureWith(const std::vector<PixelPoint>& marks, char c = 'K') {
-    std::string text;
-    for (int64_t y = 0; y < 16; ++y)
-        text += std::string(16, '.') + "\n";
-    for (PixelPoint p : marks)
-        text[size_t(p.y * 17 + p.x)] = c;
-    return text;
-}
-
-} // namespace
-
 TEST(CanvasTouch, PixelUnderALocationCentresTheFootprint) {
     CanvasFixture f;
     struct Case {
@@ -45,7 +31,7 @@ TEST(CanvasTouch, PixelUnderALocationCentresTheFootprint) {
 TEST(CanvasTouch, AStrokePaintsEverySampleRefreshesOncePerEventAndIsOneUndoStep) {
     CanvasFixture f;
     f.stroke({{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}});
-    const std::string drawn = pictureWith({{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}});
+    const std::string drawn = marked({{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}});
     EXPECT_EQ(f.picture(), drawn);
     // Down, one move with every sample, and the end's own sample: three refreshes.
     EXPECT_EQ(f.recorder->count("didRefresh"), 3);
@@ -59,7 +45,7 @@ TEST(CanvasTouch, AStrokePaintsEverySampleRefreshesOncePerEventAndIsOneUndoStep)
     EXPECT_EQ(f.document->hoverPoint(), std::nullopt);
 
     f.canvas->doUndo();
-    EXPECT_EQ(f.picture(), pictureWith({}));
+    EXPECT_EQ(f.picture(), marked({}));
     f.canvas->doRedo();
     EXPECT_EQ(f.picture(), drawn);
 }
@@ -132,7 +118,7 @@ TEST(CanvasTouch, PinchAfterALongStrokeKeepsItWithoutAnUndoStep) {
     f.down(f.centre({12, 8}), 2);
     f.move(f.centre({15, 10}), 2);
 
-    EXPECT_EQ(f.picture(), pictureWith(row(3, 0, 9)));
+    EXPECT_EQ(f.picture(), marked(row(3, 0, 9)));
     EXPECT_EQ(f.undoManager->undoCount(), 0u);
     EXPECT_TRUE(f.document->currentOperationPixelPoints.empty());
 }
@@ -142,16 +128,16 @@ TEST(CanvasTouch, TwoFingerTapDiscardsItsDotAndUndoesThePreviousStroke) {
     f.stroke(row(2, 1, 4));
     f.stroke(row(5, 1, 4));
     f.multiFingerTap(2);
-    EXPECT_EQ(f.picture(), pictureWith(row(2, 1, 4)));
+    EXPECT_EQ(f.picture(), marked(row(2, 1, 4)));
     f.multiFingerTap(2);
-    EXPECT_EQ(f.picture(), pictureWith({}));
+    EXPECT_EQ(f.picture(), marked({}));
     f.multiFingerTap(3);
-    EXPECT_EQ(f.picture(), pictureWith(row(2, 1, 4)));
+    EXPECT_EQ(f.picture(), marked(row(2, 1, 4)));
 
     f.canvas->twoFingerUndoEnabled = false;
     f.multiFingerTap(2);
     f.multiFingerTap(3);
-    EXPECT_EQ(f.picture(), pictureWith(row(2, 1, 4)));
+    EXPECT_EQ(f.picture(), marked(row(2, 1, 4)));
 }
 
 TEST(CanvasTouch, FingersInStylusOnlyModeOnlyMoveOrSample) {
@@ -164,11 +150,11 @@ TEST(CanvasTouch, FingersInStylusOnlyModeOnlyMoveOrSample) {
         EXPECT_TRUE(f.canvas->applePencilUsed);
         f.recorder->log.clear();
         f.stroke(row(6, 1, 5));
-        EXPECT_EQ(f.picture(), pictureWith({{1, 1}, {2, 2}}));
+        EXPECT_EQ(f.picture(), marked({{1, 1}, {2, 2}}));
         EXPECT_TRUE(f.recorder->log.empty());
         f.canvas->setTool(FillTool{});
         f.tap({9, 9});
-        EXPECT_EQ(f.picture(), pictureWith({{1, 1}, {2, 2}}));
+        EXPECT_EQ(f.picture(), marked({{1, 1}, {2, 2}}));
     }
     {
         CanvasFixture f;
@@ -177,10 +163,10 @@ TEST(CanvasTouch, FingersInStylusOnlyModeOnlyMoveOrSample) {
         f.tap({1, 1}, TouchKind::stylus);
         f.canvas->setTool(EraserTool{2});
         f.stroke({{4, 4}, {5, 4}, {6, 5}}); // a finger drags the sprite 2 right, 1 down
-        EXPECT_EQ(f.picture(), pictureWith({{3, 2}}));
+        EXPECT_EQ(f.picture(), marked({{3, 2}}));
         EXPECT_EQ(f.canvas->tool(), Tool(EraserTool{2}));
         f.canvas->doUndo();
-        EXPECT_EQ(f.picture(), pictureWith({{1, 1}}));
+        EXPECT_EQ(f.picture(), marked({{1, 1}}));
     }
     {
         CanvasFixture f;
@@ -190,7 +176,7 @@ TEST(CanvasTouch, FingersInStylusOnlyModeOnlyMoveOrSample) {
         f.tap({1, 1});
         EXPECT_EQ(f.recorder->eyedrops.size(), 1u);
         EXPECT_EQ(f.canvas->tool(), Tool(EyedroperTool{}));
-        EXPECT_EQ(f.picture(), pictureWith({{1, 1}}));
+        EXPECT_EQ(f.picture(), marked({{1, 1}}));
     }
 }
 
@@ -201,7 +187,7 @@ TEST(CanvasTouch, StylusThatMayNotEyedropDrawsWithThePencil) {
     f.canvas->setTool(EyedroperTool{});
     f.tap({4, 4}, TouchKind::stylus);
     EXPECT_EQ(f.canvas->tool(), Tool(PencilTool{2}));
-    EXPECT_EQ(f.picture(), pictureWith({{4, 4}, {5, 4}, {4, 5}, {5, 5}}));
+    EXPECT_EQ(f.picture(), marked({{4, 4}, {5, 4}, {4, 5}, {5, 5}}));
     EXPECT_TRUE(f.recorder->eyedrops.empty());
 }
 
@@ -215,7 +201,7 @@ TEST(CanvasTouch, FinishedPencilStrokeFillsItsPathOnlyWhenAsked) {
         EXPECT_EQ(f.pixel({3, 3}).opacity, fill ? 255 : 0);
         EXPECT_EQ(f.undoManager->undoCount(), 1u); // the fill's step joins the stroke's event
         f.canvas->doUndo();
-        EXPECT_EQ(f.picture(), pictureWith({}));
+        EXPECT_EQ(f.picture(), marked({}));
     }
 }
 
@@ -225,16 +211,16 @@ TEST(CanvasTouch, MoveRoundsToWholePixelsAndUndoesInOneStep) {
     f.canvas->setTool(MoveTool{});
     f.down(f.at(2, 2));
     f.move(f.at(5.5, 2), 1, TouchKind::finger, {f.at(3.2, 2)});
-    EXPECT_EQ(f.picture(), pictureWith({{5, 1}}, 'R')); // 3.5 pixels right rounds to 4
+    EXPECT_EQ(f.picture(), marked({{5, 1}}, 'R')); // 3.5 pixels right rounds to 4
     f.up(f.at(5.5, 2));
     f.loop->advance(0.5);
-    EXPECT_EQ(f.picture(), pictureWith({{5, 1}}, 'R'));
+    EXPECT_EQ(f.picture(), marked({{5, 1}}, 'R'));
     EXPECT_EQ(f.undoManager->undoCount(), 1u);
     EXPECT_EQ(f.recorder->count("touchesEnded"), 1);
     f.canvas->doUndo();
-    EXPECT_EQ(f.picture(), pictureWith({{1, 1}}, 'R'));
+    EXPECT_EQ(f.picture(), marked({{1, 1}}, 'R'));
     f.canvas->doRedo();
-    EXPECT_EQ(f.picture(), pictureWith({{5, 1}}, 'R'));
+    EXPECT_EQ(f.picture(), marked({{5, 1}}, 'R'));
 }
 
 TEST(CanvasTouch, CancelledMoveStaysWithoutAStepOrAToolChange) {
@@ -246,7 +232,7 @@ TEST(CanvasTouch, CancelledMoveStaysWithoutAStepOrAToolChange) {
     f.down(f.centre({3, 3}), 1);
     f.move(f.centre({5, 3}), 1);
     f.send(platform::InputPhase::cancelled, 1, f.centre({5, 3}));
-    std::string moved = pictureWith({{3, 1}}, 'R');
+    std::string moved = marked({{3, 1}}, 'R');
     moved[9 * 17 + 11] = 'K'; // the stylus dot went along
     EXPECT_EQ(f.picture(), moved);
     EXPECT_EQ(f.undoManager->undoCount(), 1u); // only the stylus dot's
