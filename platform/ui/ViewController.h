@@ -21,6 +21,8 @@ public:
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool animated) { (void)animated; }
     virtual void viewDidAppear(bool animated) { (void)animated; }
+    // The view is about to take a new size (a rotation or a presentation change).
+    virtual void viewWillTransition(Size size) { (void)size; }
 
     // Called by the host around showing the view.
     void beginAppearance(bool animated);
