@@ -14,5 +14,6 @@ void registerPaletteCommands(CLI::App& app);
 void registerColorCommands(CLI::App& app);
 void registerSpriteCommands(CLI::App& app);
 void registerServeCommands(CLI::App& app);
+void registerRunCommands(CLI::App& app);
 
 } // namespace dotloom::cli

@@ -55,5 +55,6 @@ int main(int argc, char** argv) {
     dotloom::cli::registerColorCommands(app);
     dotloom::cli::registerSpriteCommands(app);
     dotloom::cli::registerServeCommands(app);
+    dotloom::cli::registerRunCommands(app);
     return run(app, argc, argv);
 }

@@ -1,0 +1,58 @@
+#include "hosts/cli/CommandErrors.h"
+#include "hosts/cli/Commands.h"
+#include "hosts/cli/Files.h"
+#include "hosts/session/SessionRunner.h"
+#include "hosts/session/SessionScript.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+
+namespace dotloom::cli {
+
+namespace {
+
+struct RunArguments {
+    std::string script;
+    std::string documents;
+    std::string report;
+};
+
+void runSession(const RunArguments& args) {
+    const std::vector<uint8_t> bytes = readFile(args.script, session::maxScriptBytes + 1);
+    const session::ParseResult parsed = session::parseScript(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!parsed.script) throw UsageError(args.script + ": " + parsed.error);
+
+    session::RunOptions options;
+    options.documents = args.documents.empty()
+                            ? std::filesystem::temp_directory_path() / "dotloom-documents"
+                            : std::filesystem::path(args.documents);
+    std::error_code ec;
+    if (args.documents.empty()) std::filesystem::create_directories(options.documents, ec);
+
+    const session::RunResult result = session::runScript(*parsed.script, options);
+    if (!args.report.empty()) {
+        const std::string& json = result.reportJson;
+        writeFileAtomically(args.report, std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+    }
+    if (!result.ok) throw FileError(args.script, result.error);
+}
+
+} // namespace
+
+void registerRunCommands(CLI::App& app) {
+    auto args = std::make_shared<RunArguments>();
+    CLI::App* run = app.add_subcommand(
+        "run", "Run the messaging extension headless from a session script (see the README)");
+    run->add_option("script", args->script, "the session script (JSON)")->required();
+    run->add_option("--documents", args->documents,
+                    "the extension's documents directory (where TempSticker.png is written); "
+                    "default: dotloom-documents in the temporary folder");
+    run->add_option("--report", args->report,
+                    "write a JSON report: stickers inserted, presentation requests, final tool, "
+                    "tool colour and zoom");
+    run->callback([args] { runSession(*args); });
+}
+
+} // namespace dotloom::cli
