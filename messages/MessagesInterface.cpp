@@ -22,7 +22,7 @@ std::shared_ptr<platform::Button> makeControl(MessagesViewController& controller
     auto button = platform::Button::make();
     button->setImage(controlIcon(icon, brandColor()));
     button->accessibilityLabel = label;
-    button->setBackgroundColor(platform::DynamicColor::secondarySystemBackground());
+    button->setBackgroundColor(platform::DynamicColor::systemBackground());
     button->setCornerRadius(10);
     if (auto action = controller.action(actionName))
         button->addAction([action](platform::Button& sender) {
@@ -52,6 +52,10 @@ void buildMessagesInterface(MessagesViewController& controller) {
 
     auto inner = platform::StackView::make({controls}, platform::LayoutAxis::vertical);
     inner->setSpacing(spacing);
+    // A light panel behind the swatches, so white and black ones both show.
+    inner->setBackgroundColor(platform::DynamicColor::secondarySystemBackground());
+    inner->setCornerRadius(12);
+    inner->setLayoutMargins({6, 6, 6, 6});
 
     auto stack = platform::StackView::make({canvas, inner}, platform::LayoutAxis::horizontal);
     stack->setSpacing(spacing);

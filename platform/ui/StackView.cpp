@@ -111,14 +111,19 @@ Size StackView::intrinsicContentSize() const {
     const auto views = visibleArranged();
     double sum = 0, largest = -1;
     bool allKnown = !views.empty();
+    bool acrossKnown = true;
     for (const auto& v : views) {
         const Size s = v->intrinsicContentSize();
         if (along(s, axis_) < 0)
             allKnown = false;
         else
             sum += along(s, axis_);
+        // One view without a length across makes the stack's unknown too: it
+        // stretches to whatever the stack is given.
+        if (across(s, axis_) < 0) acrossKnown = false;
         largest = std::max(largest, across(s, axis_));
     }
+    if (!acrossKnown) largest = -1;
     const double alongLength =
         allKnown ? sum + spacing_ * double(views.size() - 1) +
                        (axis_ == LayoutAxis::horizontal ? margins_.left + margins_.right

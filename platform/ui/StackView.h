@@ -37,7 +37,7 @@ public:
 
     void layoutSubviews() override;
     // Along the axis: the sum of the arranged views' lengths when all have one;
-    // across it: the largest. Negative where unknown.
+    // across it: the largest when all have one. Negative where unknown.
     Size intrinsicContentSize() const override;
 
 private:
