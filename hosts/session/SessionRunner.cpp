@@ -190,8 +190,9 @@ private:
         send(t.id, touchKind(t.kind), phases[int(t.phase)], {t.x, t.y});
     }
 
-    void fingers(int64_t count, Point centre, double spread, std::function<Point(int64_t, double)> path,
-                 int frames) {
+    // `count` fingers land, follow `path` (finger, fraction of the way) over
+    // `frames` events, and lift.
+    void fingers(int64_t count, const std::function<Point(int64_t, double)>& path, int frames) {
         const int64_t first = nextId_;
         nextId_ += count;
         for (int64_t i = 0; i < count; ++i) send(first + i, TouchKind::finger, InputPhase::began, path(i, 0));
@@ -203,13 +204,12 @@ private:
         step();
         for (int64_t i = 0; i < count; ++i) send(first + i, TouchKind::finger, InputPhase::ended, path(i, 1));
         step();
-        (void)centre, (void)spread;
     }
 
     void perform(const Pinch& p) {
         const Point c = canvasCentre();
         const double start = 40;
-        fingers(2, c, start, [&](int64_t i, double f) {
+        fingers(2, [&](int64_t i, double f) {
             const double d = start * (1 + (p.scale - 1) * f) * (i == 0 ? -1 : 1);
             return Point{c.x + d, c.y};
         }, 12);
@@ -218,14 +218,14 @@ private:
     void perform(const Swipe& s) {
         const Point c = canvasCentre();
         const double direction = s.direction == SwipeDirection::left ? -1 : 1;
-        fingers(s.touches, c, 0, [&](int64_t i, double f) {
+        fingers(s.touches, [&](int64_t i, double f) {
             return Point{c.x + direction * 120 * f - direction * 60, c.y + double(i) * 24 - 24};
         }, 10);
     }
 
     void perform(const MultiTap& m) {
         const Point c = canvasCentre();
-        fingers(m.touches, c, 0, [&](int64_t i, double) { return Point{c.x + double(i) * 30, c.y}; }, 0);
+        fingers(m.touches, [&](int64_t i, double) { return Point{c.x + double(i) * 30, c.y}; }, 0);
     }
 
     void perform(const StylusDoubleTap&) { host_->window()->sendStylusDoubleTap(); }
@@ -280,6 +280,8 @@ private:
         r["presentationRequests"] = nlohmann::json::array();
         for (auto s : host_->presentationRequests()) r["presentationRequests"].push_back(presentationName(s));
         r["presentation"] = presentationName(host_->presentation());
+        if (auto stack = host_->controller()->stackView.lock())
+            r["layoutAxis"] = stack->axis() == platform::LayoutAxis::vertical ? "vertical" : "horizontal";
         if (auto canvas = host_->canvas()) {
             const Tool& tool = canvas->tool();
             r["tool"] = toolName(tool);
