@@ -1,6 +1,7 @@
 // Colour texts: whatever the bytes, parsing returns or declines without touching
 // memory outside the text, and plain hexadecimal texts of the four lengths always
 // give the colour their digits spell.
+#include "fuzz/FuzzInput.h"
 #include "kit/values/ColorComponents.h"
 
 #include <cstdlib>
@@ -42,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string_view digits(text);
     if (!digits.empty() && digits.front() == '#') digits.remove_prefix(1);
-    if (const auto want = expected(digits)) {
-        if (!parsed || !(*parsed == *want) || parsed->colorSpace != platform::ColorSpace::sRGB)
-            std::abort();
-    }
+    if (const auto want = expected(digits))
+        FUZZ_CHECK(parsed && *parsed == *want && parsed->colorSpace == platform::ColorSpace::sRGB);
     return 0;
 }

@@ -20,10 +20,6 @@ using dotloom::fuzz::FuzzInput;
 
 constexpr uint8_t pngSignature[] = {0x89, 'P', 'N', 'G'};
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
 double scaleFrom(FuzzInput& in) {
     static constexpr double scales[] = {1, 2, 3, 0.5, 0.25, 1e-9, 1e9, -1,
                                         std::numeric_limits<double>::infinity(),
@@ -59,8 +55,8 @@ void checkDerivations(const dotloom::ColorComponents& color) {
         for (auto space : {platform::ColorSpace::sRGB, platform::ColorSpace::displayP3}) {
             dotloom::ColorComponents c = color;
             c.colorSpace = space;
-            check(dotloom::highlightColor(family, c).opacity == c.opacity);
-            check(dotloom::shadowColor(family, c).opacity == c.opacity);
+            FUZZ_CHECK(dotloom::highlightColor(family, c).opacity == c.opacity);
+            FUZZ_CHECK(dotloom::shadowColor(family, c).opacity == c.opacity);
         }
     }
 }
@@ -73,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!image) return 0;
     const auto palette = dotloom::Palette::fromImage("fuzz", *image, 8, {});
     if (!palette) return 0;
-    check(image->pointHeight() == 1.0);
-    check(palette->colors().size() == size_t(std::ceil(image->pointWidth())));
+    FUZZ_CHECK(image->pointHeight() == 1.0);
+    FUZZ_CHECK(palette->colors().size() == size_t(std::ceil(image->pointWidth())));
     for (const auto& color : palette->colors()) {
         // Read from premultiplied memory: no channel exceeds the opacity.
-        check(color.red <= color.opacity && color.green <= color.opacity &&
+        FUZZ_CHECK(color.red <= color.opacity && color.green <= color.opacity &&
               color.blue <= color.opacity);
         checkDerivations(color);
     }

@@ -86,9 +86,11 @@ class Compositor {
 // Nearest source index of each of `extent` output pixels.
 std::vector<int64_t> sourceIndices(int64_t extent, int64_t sourceExtent, double scale) {
     std::vector<int64_t> indices(static_cast<size_t>(extent));
+    // Clamped before the conversion: a tiny scale puts the sample far beyond any
+    // integer.
     for (int64_t i = 0; i < extent; ++i)
-        indices[size_t(i)] = std::clamp<int64_t>(
-            static_cast<int64_t>(std::floor((double(i) + 0.5) / scale)), 0, sourceExtent - 1);
+        indices[size_t(i)] = static_cast<int64_t>(
+            std::clamp(std::floor((double(i) + 0.5) / scale), 0.0, double(sourceExtent - 1)));
     return indices;
 }
 

@@ -52,8 +52,9 @@ struct RoundedBox {
 
     // Whether row j lies clear of the corner arcs and fully inside vertically.
     bool rowIsFull(int j) const { return j >= y0 + r && j + 1 <= y1 - r; }
-    int fullX0() const { return int(std::ceil(x0)); }
-    int fullX1() const { return int(std::floor(x1)); }
+    // Held to the same range as coveredPixels, so a far-off edge converts safely.
+    int fullX0() const { return int(std::ceil(std::clamp(x0, -1e9, 1e9))); }
+    int fullX1() const { return int(std::floor(std::clamp(x1, -1e9, 1e9))); }
 };
 
 } // namespace

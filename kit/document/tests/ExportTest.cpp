@@ -109,4 +109,9 @@ TEST(Export, SizesNoImageCanHaveGiveNoImage) {
          {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), 1025.0, 1e300})
         EXPECT_FALSE(doc->exportImage(scale, std::nullopt)) << scale;
     EXPECT_TRUE(doc->exportImage(0.01, std::nullopt)); // one pixel still shows
+    // So does a vanishing scale, whose sample lies beyond every pixel: the last one.
+    doc.set({15, 15}, colour('R'));
+    const auto tiny = doc->exportImage(1e-300, std::nullopt);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(picture(*tiny), rows({"R"}));
 }
