@@ -23,7 +23,11 @@ std::string describeAddress(const sockaddr* address, uint16_t& port) {
         const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
         ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
         port = ntohs(v6->sin6_port);
-        return "[" + std::string(text) + "]";
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + string.
+        std::string bracketed = "[";
+        bracketed += text;
+        bracketed += "]";
+        return bracketed;
     }
     const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
     ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);

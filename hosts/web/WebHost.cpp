@@ -1,5 +1,7 @@
 #include "hosts/web/WebHost.h"
 
+#include "platform/foundation/Files.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +31,23 @@ Rgb backgroundColor(platform::Appearance appearance) {
 
 WebHost::WebHost(Callbacks callbacks)
     : callbacks_(std::move(callbacks)), clock_(std::make_shared<platform::ManualClock>()),
-      loop_(std::make_shared<platform::RunLoop>(clock_)) {}
+      loop_(std::make_shared<platform::RunLoop>(clock_)) {
+    conversation_ = std::make_shared<platform::Conversation>(
+        [this](std::shared_ptr<platform::Sticker> sticker,
+               platform::Conversation::Completion completion) {
+            insertSticker(sticker, std::move(completion));
+        });
+}
 
-void WebHost::start(platform::Size size, double devicePixelRatio, double now) {
+void WebHost::start(platform::Size size, double devicePixelRatio, double now,
+                    std::optional<std::filesystem::path> documents) {
     clock_->set(now);
     platform::RunLoop::setMain(loop_);
+    if (documents) {
+        std::error_code ignored;
+        std::filesystem::create_directories(*documents, ignored);
+        platform::FileManager::shared().setDocumentsDirectory(*documents);
+    }
     layout(size, devicePixelRatio);
 }
 
@@ -89,8 +103,26 @@ bool WebHost::render() {
     return true;
 }
 
-void WebHost::finishInsertion(int, std::optional<std::string>) {
-    loop_->perform([] {});
+void WebHost::insertSticker(const std::shared_ptr<platform::Sticker>& sticker,
+                            platform::Conversation::Completion completion) {
+    const int requestId = nextRequestId_++;
+    pendingInsertions_[requestId] = std::move(completion);
+    if (callbacks_.insertSticker)
+        callbacks_.insertSticker(requestId, sticker->imageData(), sticker->localizedDescription());
+    else
+        finishInsertion(requestId, "The conversation cannot show stickers.");
+}
+
+void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
+    const auto pending = pendingInsertions_.find(requestId);
+    if (pending == pendingInsertions_.end()) return;
+    auto completion = std::move(pending->second);
+    pendingInsertions_.erase(pending);
+    loop_->perform([&] {
+        if (error) completion(platform::MessagingError{"WebMessagesErrorDomain", 1, *error});
+        else completion(std::nullopt);
+    });
+    setNeedsDisplay();
 }
 
 void WebHost::activateAccessibilityElement(int) {

@@ -2,11 +2,14 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/messaging/Conversation.h"
 #include "platform/messaging/ExtensionViewController.h"
 #include "platform/ui/View.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,7 +49,10 @@ public:
 
     explicit WebHost(Callbacks callbacks = {});
 
-    void start(platform::Size size, double devicePixelRatio, double now);
+    // `documents`, when given, becomes the documents directory the extension writes
+    // its sticker files to (it is made if missing).
+    void start(platform::Size size, double devicePixelRatio, double now,
+               std::optional<std::filesystem::path> documents = std::nullopt);
     void resize(platform::Size size, double devicePixelRatio);
     void setPresentation(platform::PresentationStyle style, platform::Size size);
     platform::PresentationStyle presentation() const { return presentation_; }
@@ -75,6 +81,11 @@ public:
     int framebufferWidth() const { return pixelWidth_; }
     int framebufferHeight() const { return pixelHeight_; }
 
+    // The open conversation: stickers inserted into it go to the page, and their
+    // completions run when the page answers with finishInsertion.
+    const std::shared_ptr<platform::Conversation>& conversation() const { return conversation_; }
+    // Runs the completion of insertion `requestId` once: without an error, or with
+    // the page's reason. Unknown or finished requests are ignored.
     void finishInsertion(int requestId, std::optional<std::string> error);
 
     // The extension's controls for assistive technology and the keyboard, as JSON:
@@ -89,6 +100,8 @@ public:
 private:
     void layout(platform::Size size, double devicePixelRatio);
     void setNeedsDisplay() { needsDisplay_ = true; }
+    void insertSticker(const std::shared_ptr<platform::Sticker>& sticker,
+                       platform::Conversation::Completion completion);
 
     Callbacks callbacks_;
     std::shared_ptr<platform::ManualClock> clock_;
@@ -104,6 +117,10 @@ private:
     platform::Appearance appearance_ = platform::Appearance::light;
     bool stylusOnly_ = false;
     StylusDoubleTapAction doubleTapAction_ = StylusDoubleTapAction::switchEraser;
+
+    std::shared_ptr<platform::Conversation> conversation_;
+    std::map<int, platform::Conversation::Completion> pendingInsertions_;
+    int nextRequestId_ = 1;
 
     std::string accessibilityJson_ = "[]";
     int accessibilityVersion_ = 0;

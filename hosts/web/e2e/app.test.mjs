@@ -69,12 +69,14 @@ describe('page', () => {
   });
 
   test('fits a desktop window and a small phone without horizontal scrolling', async () => {
-    for (const [width, height] of [[320, 568], [1280, 800]]) {
+    for (const [width, height] of [[320, 568], [844, 390], [1280, 800]]) {
       const page = await openApp(browser, server.url, { width, height });
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
       assert.equal(overflow, 0, `${width}x${height}`);
       const box = await areaBox(page);
       assert.ok(box.top + box.height <= height + 0.5, `${width}x${height}: drawer inside the window`);
+      const transcript = await page.locator('#transcript').boundingBox();
+      assert.ok(transcript.height >= 60, `${width}x${height}: the conversation still shows`);
       await page.close();
     }
   });

@@ -1,6 +1,11 @@
 #include "hosts/web/WebHost.h"
 
+#include "platform/foundation/Files.h"
+#include "platform/graphics/Png.h"
+#include "platform/messaging/Sticker.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -71,6 +76,56 @@ TEST(WebHost, RunLoopClockFollowsTheBrowser) {
     EXPECT_EQ(fired, "ab");
     EXPECT_TRUE(std::isinf(host.nextTimerDate()));
     EXPECT_DOUBLE_EQ(host.runLoop().now(), 101.0);
+}
+
+} // namespace
+
+namespace {
+
+// The messaging app's side of insertion: the page sees the sticker's bytes and
+// description, and its answer completes exactly that insertion, once.
+TEST(WebHost, StickersGoToThePageAndThePageCompletesThem) {
+    struct Inserted {
+        int id;
+        std::vector<uint8_t> png;
+        std::string description;
+    };
+    std::vector<Inserted> inserted;
+    WebHost host({[&](int id, std::span<const uint8_t> png, std::string_view description) {
+                      inserted.push_back({id, {png.begin(), png.end()}, std::string(description)});
+                  },
+                  {}});
+    const auto documents = std::filesystem::temp_directory_path() /
+                           ("dotloom-web-" + std::to_string(::getpid())) / "Documents";
+    host.start({10, 10}, 1, 0, documents);
+    ASSERT_EQ(platform::FileManager::shared().documentsDirectory(), documents);
+    ASSERT_TRUE(std::filesystem::is_directory(documents));
+
+    const auto file = documents / "Sticker.png";
+    const auto image = platform::Image::make(1, 1, {1, 2, 3, 255});
+    const auto png = platform::encodePng(*image);
+    ASSERT_TRUE(png && !platform::writeFileAtomically(file, *png));
+    auto sticker = std::get<std::shared_ptr<platform::Sticker>>(
+        platform::Sticker::make(file, "Custom Sprite"));
+
+    std::vector<std::string> outcomes;
+    auto record = [&](std::optional<platform::MessagingError> error) {
+        outcomes.push_back(error ? error->reason : "ok");
+    };
+    host.conversation()->insertSticker(sticker, record);
+    host.conversation()->insertSticker(sticker, record);
+    ASSERT_EQ(inserted.size(), 2u);
+    EXPECT_EQ(inserted[0].png, *png);
+    EXPECT_EQ(inserted[0].description, "Custom Sprite");
+    EXPECT_NE(inserted[0].id, inserted[1].id);
+    EXPECT_TRUE(outcomes.empty()) << "nothing completes before the page answers";
+
+    host.finishInsertion(inserted[1].id, "The sticker could not be shown.");
+    host.finishInsertion(inserted[0].id, std::nullopt);
+    host.finishInsertion(inserted[0].id, std::nullopt);
+    host.finishInsertion(12345, std::nullopt);
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"The sticker could not be shown.", "ok"}));
+    std::filesystem::remove_all(documents.parent_path());
 }
 
 } // namespace

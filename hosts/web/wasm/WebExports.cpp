@@ -48,7 +48,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int dotloom_init(double width, double height, double devicePixelRatio,
                                       double nowMs) {
-    host().start({width, height}, devicePixelRatio, seconds(nowMs));
+    // The extension's files live in the module's own in-memory file system.
+    host().start({width, height}, devicePixelRatio, seconds(nowMs), "/home/web_user/Documents");
     return 1;
 }
 
