@@ -1,37 +1,88 @@
 #include "hosts/web/WebHost.h"
 
 #include "platform/foundation/Files.h"
+#include "platform/ui/DynamicColor.h"
+#include "platform/ui/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace dotloom {
 
 namespace {
 
-// A framebuffer side is kept within what a browser canvas takes.
-constexpr double maxPixelSide = 8192;
+// A window side is kept within what a browser canvas takes.
+constexpr double maxPointSide = 8192;
 
-int pixelSide(double points, double scale) {
-    const double pixels = std::round(points * scale);
-    if (!std::isfinite(pixels) || pixels < 1) return 1;
-    return static_cast<int>(std::min(pixels, maxPixelSide));
+double side(double points) {
+    if (!std::isfinite(points) || points < 1) return 1;
+    return std::min(points, maxPointSide);
 }
 
-// The window's background until the extension draws its own views: the grouped
-// background grey of the current appearance.
-struct Rgb {
-    uint8_t red, green, blue;
-};
-Rgb backgroundColor(platform::Appearance appearance) {
-    return appearance == platform::Appearance::dark ? Rgb{0x2C, 0x2C, 0x2E} : Rgb{0xE5, 0xE5, 0xEA};
+// A device pixel ratio the window can use, bounded so the framebuffer stays small
+// enough to allocate.
+double validRatio(double ratio, platform::Size size) {
+    if (!std::isfinite(ratio) || ratio <= 0) ratio = 1;
+    const double largest = std::max(size.width, size.height);
+    return std::min(ratio, maxPointSide / largest);
+}
+
+platform::InputPhase inputPhase(WebTouchPhase phase) {
+    switch (phase) {
+    case WebTouchPhase::began: return platform::InputPhase::began;
+    case WebTouchPhase::moved: return platform::InputPhase::moved;
+    case WebTouchPhase::ended: return platform::InputPhase::ended;
+    case WebTouchPhase::cancelled: return platform::InputPhase::cancelled;
+    }
+    return platform::InputPhase::cancelled;
+}
+
+void appendJsonString(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", std::isfinite(value) ? value : 0.0);
+    return text;
+}
+
+// The view's bounds in window points.
+platform::Rect windowFrame(const platform::View& view) {
+    const platform::Rect b = view.bounds();
+    const platform::Point a = view.convertToWindow({b.minX(), b.minY()});
+    const platform::Point z = view.convertToWindow({b.maxX(), b.maxY()});
+    return {std::min(a.x, z.x), std::min(a.y, z.y), std::abs(z.x - a.x), std::abs(z.y - a.y)};
+}
+
+void collectAccessible(const platform::ViewRef& view, const platform::Rect& visible,
+                       std::vector<platform::ViewRef>& out) {
+    if (view->isHidden()) return;
+    if (view->isAccessibilityElement() && !windowFrame(*view).intersection(visible).isEmpty())
+        out.push_back(view);
+    for (const auto& child : view->subviews()) collectAccessible(child, visible, out);
 }
 
 } // namespace
 
 WebHost::WebHost(Callbacks callbacks)
     : callbacks_(std::move(callbacks)), clock_(std::make_shared<platform::ManualClock>()),
-      loop_(std::make_shared<platform::RunLoop>(clock_)) {
+      loop_(std::make_shared<platform::RunLoop>(clock_)), window_(platform::Window::make()) {
+    window_->setBackgroundColor(platform::DynamicColor::secondarySystemBackground());
     conversation_ = std::make_shared<platform::Conversation>(
         [this](std::shared_ptr<platform::Sticker> sticker,
                platform::Conversation::Completion completion) {
@@ -55,51 +106,100 @@ void WebHost::resize(platform::Size size, double devicePixelRatio) {
     loop_->perform([&] { layout(size, devicePixelRatio); });
 }
 
-void WebHost::setPresentation(platform::PresentationStyle style, platform::Size size) {
+void WebHost::setExtension(std::shared_ptr<platform::ExtensionViewController> extension) {
+    extension_ = std::move(extension);
+    extension_->setActiveConversation(conversation_);
+    extension_->setPresentationRequestHandler([this](platform::PresentationStyle style) {
+        if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
+    });
+    extension_->setInitialPresentationStyle(presentation_);
     loop_->perform([&] {
-        presentation_ = style;
-        layout(size, devicePixelRatio_);
+        const auto& view = extension_->view();
+        view->setFrame(window_->bounds());
+        extension_->beginAppearance(false);
+        window_->addSubview(view);
+        extension_->endAppearance(false);
+    });
+    changed();
+}
+
+void WebHost::setPresentation(platform::PresentationStyle style, platform::Size size) {
+    presentation_ = style;
+    loop_->perform([&] {
+        if (extension_) extension_->transition(style, [&] { layout(size, devicePixelRatio_); });
+        else layout(size, devicePixelRatio_);
     });
 }
 
 void WebHost::setAppearance(platform::Appearance appearance) {
-    if (appearance == appearance_) return;
-    appearance_ = appearance;
-    setNeedsDisplay();
+    window_->setAppearanceOverride(appearance);
+    changed();
+}
+
+void WebHost::setStylusOnly(bool enabled) {
+    platform::SystemSettings::shared().prefersPencilOnlyDrawing = enabled;
+}
+
+void WebHost::setDoubleTapAction(platform::PencilPreferredAction action) {
+    platform::SystemSettings::shared().preferredTapAction = action;
 }
 
 void WebHost::stylusDoubleTap() {
-    loop_->perform([] {});
+    window_->sendStylusDoubleTap();
+    changed();
 }
 
-void WebHost::touch(int, WebPointerKind, WebTouchPhase, std::span<const WebTouchSample>) {
-    loop_->perform([] {});
+void WebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase phase,
+                    std::span<const WebTouchSample> samples) {
+    if (samples.empty()) return;
+    const WebTouchSample& last = samples.back();
+    platform::PointerInput input{pointerId, kind, inputPhase(phase), last.location,
+                                 last.timestamp, last.force, {}};
+    for (const auto& sample : samples.first(samples.size() - 1))
+        input.coalesced.push_back({sample.location, sample.timestamp, sample.force});
+    window_->sendInput(input);
+    changed();
 }
 
-void WebHost::hover(WebPointerKind, WebGesturePhase, platform::Point, double) {
-    loop_->perform([] {});
+void WebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,
+                    platform::Point location, double time) {
+    const auto inputPhase = phase == WebGesturePhase::ended ? platform::InputPhase::hoverEnded
+                                                            : platform::InputPhase::hovered;
+    window_->sendInput({pointerId, kind, inputPhase, location, time, 0, {}});
+    changed();
 }
 
 void WebHost::zoom(WebGesturePhase, double, platform::Point) {
-    loop_->perform([] {});
+    // The scroll views zoom only from their own pinch so far; a wheel or trackpad
+    // pinch needs a host-driven zoom gesture on ScrollView before it can arrive.
+    changed();
 }
 
 void WebHost::advanceClock(double now) {
-    const double step = now - clock_->now();
+    const double before = clock_->now();
+    const double step = now - before;
+    const bool due = loop_->nextFireDate() <= std::max(now, before);
     if (std::isfinite(step) && step > 0) loop_->advance(step);
     else loop_->runDueTimers();
+    if (due) changed();
+}
+
+void WebHost::changed() {
+    dirty_ = true;
 }
 
 bool WebHost::render() {
-    if (!needsDisplay_) return false;
-    needsDisplay_ = false;
-    const Rgb color = backgroundColor(appearance_);
-    for (std::size_t i = 0; i + 3 < framebuffer_.size(); i += 4) {
-        framebuffer_[i] = color.red;
-        framebuffer_[i + 1] = color.green;
-        framebuffer_[i + 2] = color.blue;
-        framebuffer_[i + 3] = 0xFF;
-    }
+    if (!dirty_) return false;
+    dirty_ = false;
+    platform::Renderer::render(*window_, devicePixelRatio_, scratch_);
+    // Keeps the version current, so the page learns of new or moved controls.
+    accessibilityElements();
+    const bool same = scratch_.width() == framebuffer_.width() &&
+                      scratch_.height() == framebuffer_.height() &&
+                      std::equal(scratch_.data(), scratch_.data() + scratch_.byteCount(),
+                                 framebuffer_.data());
+    if (same) return false;
+    std::swap(scratch_, framebuffer_);
     return true;
 }
 
@@ -122,21 +222,51 @@ void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
         if (error) completion(platform::MessagingError{"WebMessagesErrorDomain", 1, *error});
         else completion(std::nullopt);
     });
-    setNeedsDisplay();
+    changed();
 }
 
-void WebHost::activateAccessibilityElement(int) {
-    loop_->perform([] {});
+std::vector<platform::ViewRef> WebHost::accessibleViews() const {
+    std::vector<platform::ViewRef> views;
+    collectAccessible(window_, window_->bounds(), views);
+    return views;
+}
+
+const std::string& WebHost::accessibilityElements() {
+    std::string json = "[";
+    int id = 0;
+    for (const auto& view : accessibleViews()) {
+        const platform::Rect frame = windowFrame(*view);
+        if (id > 0) json += ',';
+        json += "{\"id\":" + std::to_string(++id) + ",\"label\":";
+        appendJsonString(json, view->accessibilityLabel);
+        json += ",\"x\":" + number(frame.minX()) + ",\"y\":" + number(frame.minY()) +
+                ",\"width\":" + number(frame.width()) + ",\"height\":" + number(frame.height()) +
+                ",\"selected\":" + (view->isAccessibilitySelected() ? "true" : "false") + "}";
+    }
+    json += "]";
+    if (json != accessibilityJson_) {
+        accessibilityJson_ = std::move(json);
+        ++accessibilityVersion_;
+    }
+    return accessibilityJson_;
+}
+
+bool WebHost::activateAccessibilityElement(int id) {
+    const auto views = accessibleViews();
+    if (id < 1 || static_cast<std::size_t>(id) > views.size()) return false;
+    bool activated = false;
+    loop_->perform([&] { activated = views[id - 1]->accessibilityActivate(); });
+    changed();
+    return activated;
 }
 
 void WebHost::layout(platform::Size size, double devicePixelRatio) {
-    if (!std::isfinite(devicePixelRatio) || devicePixelRatio <= 0) devicePixelRatio = 1;
-    size_ = size;
-    devicePixelRatio_ = devicePixelRatio;
-    pixelWidth_ = pixelSide(size.width, devicePixelRatio);
-    pixelHeight_ = pixelSide(size.height, devicePixelRatio);
-    framebuffer_.assign(static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
-    setNeedsDisplay();
+    const platform::Size points{side(size.width), side(size.height)};
+    devicePixelRatio_ = validRatio(devicePixelRatio, points);
+    window_->setScreenScale(devicePixelRatio_);
+    window_->setFrame({0, 0, points.width, points.height});
+    if (extension_ && extension_->isViewLoaded()) extension_->view()->setFrame(window_->bounds());
+    changed();
 }
 
 } // namespace dotloom

@@ -4,7 +4,11 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/messaging/Conversation.h"
 #include "platform/messaging/ExtensionViewController.h"
+#include "platform/ui/Framebuffer.h"
+#include "platform/ui/PencilInteraction.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,12 +23,10 @@
 
 namespace dotloom {
 
-// What the page says about a pointer. Sizes and positions are in CSS pixels from
-// the top-left corner of the extension's area, which are the window's points.
-enum class WebPointerKind { finger, stylus, indirectPointer };
+// What the page says about a pointer. Positions are CSS pixels from the top-left
+// corner of the extension's area, which are the window's points.
 enum class WebTouchPhase { began, moved, ended, cancelled };
 enum class WebGesturePhase { began, changed, ended };
-enum class StylusDoubleTapAction { ignore, switchEraser, switchPrevious, showColorPalette };
 
 struct WebTouchSample {
     platform::Point location;
@@ -34,13 +36,14 @@ struct WebTouchSample {
     double timestamp = 0; // seconds, browser time
 };
 
-// The messaging app's side of the extension in a browser: it owns the run loop,
-// whose clock follows the browser's, the system settings, the presentation and the
-// framebuffer the page shows, and turns the page's input into the window's events.
+// The messaging app's side of the extension in a browser. It owns the run loop,
+// whose clock follows the browser's, the window the extension's view lives in, the
+// open conversation, and the framebuffer the page shows; it turns the page's input
+// into the window's pointer input and renders the window at devicePixelRatio.
 class WebHost {
 public:
     struct Callbacks {
-        // The extension inserted a sticker; the page answers with finishInsertion.
+        // A sticker was inserted; the page answers with finishInsertion.
         std::function<void(int requestId, std::span<const uint8_t> png,
                            std::string_view description)>
             insertSticker;
@@ -54,19 +57,23 @@ public:
     void start(platform::Size size, double devicePixelRatio, double now,
                std::optional<std::filesystem::path> documents = std::nullopt);
     void resize(platform::Size size, double devicePixelRatio);
+
+    // Shows `extension` in the window, filling it, as the messaging app starts it.
+    void setExtension(std::shared_ptr<platform::ExtensionViewController> extension);
+    // The messaging app changes the presentation: willTransition, the new size,
+    // didTransition.
     void setPresentation(platform::PresentationStyle style, platform::Size size);
     platform::PresentationStyle presentation() const { return presentation_; }
 
     void setAppearance(platform::Appearance appearance);
-    void setStylusOnly(bool enabled) { stylusOnly_ = enabled; }
-    void setDoubleTapAction(StylusDoubleTapAction action) { doubleTapAction_ = action; }
-    bool stylusOnly() const { return stylusOnly_; }
-    StylusDoubleTapAction doubleTapAction() const { return doubleTapAction_; }
+    void setStylusOnly(bool enabled);
+    void setDoubleTapAction(platform::PencilPreferredAction action);
     void stylusDoubleTap();
 
-    void touch(int pointerId, WebPointerKind kind, WebTouchPhase phase,
+    void touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase phase,
                std::span<const WebTouchSample> samples);
-    void hover(WebPointerKind kind, WebGesturePhase phase, platform::Point location, double time);
+    void hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,
+               platform::Point location, double time);
     void zoom(WebGesturePhase phase, double scale, platform::Point center);
 
     // Moves the run loop's clock to the browser's time, firing what fell due.
@@ -74,12 +81,9 @@ public:
     // Browser time of the next waiting timer, or infinity.
     double nextTimerDate() const { return loop_->nextFireDate(); }
 
-    // Draws the window if anything changed; true when the framebuffer did.
+    // Draws the window if anything may have changed; true when the pixels did.
     bool render();
-    // Straight-alpha RGBA, rows top first, width × 4 bytes each.
-    const std::vector<uint8_t>& framebuffer() const { return framebuffer_; }
-    int framebufferWidth() const { return pixelWidth_; }
-    int framebufferHeight() const { return pixelHeight_; }
+    const platform::Framebuffer& framebuffer() const { return framebuffer_; }
 
     // The open conversation: stickers inserted into it go to the page, and their
     // completions run when the page answers with finishInsertion.
@@ -88,41 +92,42 @@ public:
     // the page's reason. Unknown or finished requests are ignored.
     void finishInsertion(int requestId, std::optional<std::string> error);
 
-    // The extension's controls for assistive technology and the keyboard, as JSON:
-    // [{"id":1,"label":"Send","role":"button","x":..,"y":..,"width":..,"height":..,
-    //   "selected":false}] in CSS pixels. The version changes whenever the list does.
-    const std::string& accessibilityElements() const { return accessibilityJson_; }
+    // The window's accessibility elements as JSON, in CSS pixels:
+    // [{"id":1,"label":"Send","x":..,"y":..,"width":..,"height":..,"selected":false}]
+    const std::string& accessibilityElements();
+    // Changes whenever the list may have.
     int accessibilityVersion() const { return accessibilityVersion_; }
-    void activateAccessibilityElement(int id);
+    // Does what a tap on element `id` would; false when there is no such element.
+    bool activateAccessibilityElement(int id);
 
     platform::RunLoop& runLoop() { return *loop_; }
+    const platform::WindowRef& window() const { return window_; }
 
 private:
     void layout(platform::Size size, double devicePixelRatio);
-    void setNeedsDisplay() { needsDisplay_ = true; }
+    // Anything the page or a timer did may have changed the picture.
+    void changed();
     void insertSticker(const std::shared_ptr<platform::Sticker>& sticker,
                        platform::Conversation::Completion completion);
+    std::vector<platform::ViewRef> accessibleViews() const;
 
     Callbacks callbacks_;
     std::shared_ptr<platform::ManualClock> clock_;
     std::shared_ptr<platform::RunLoop> loop_;
-    platform::Size size_;
+    platform::WindowRef window_;
+    std::shared_ptr<platform::ExtensionViewController> extension_;
     double devicePixelRatio_ = 1;
-    int pixelWidth_ = 0;
-    int pixelHeight_ = 0;
-    std::vector<uint8_t> framebuffer_;
-    bool needsDisplay_ = true;
+    platform::Framebuffer framebuffer_;
+    platform::Framebuffer scratch_;
+    bool dirty_ = true;
 
     platform::PresentationStyle presentation_ = platform::PresentationStyle::compact;
-    platform::Appearance appearance_ = platform::Appearance::light;
-    bool stylusOnly_ = false;
-    StylusDoubleTapAction doubleTapAction_ = StylusDoubleTapAction::switchEraser;
 
     std::shared_ptr<platform::Conversation> conversation_;
     std::map<int, platform::Conversation::Completion> pendingInsertions_;
     int nextRequestId_ = 1;
 
-    std::string accessibilityJson_ = "[]";
+    std::string accessibilityJson_;
     int accessibilityVersion_ = 0;
 };
 

@@ -50,7 +50,7 @@ function record(p) {
       call: 'touch', id, kind, phase,
       samples: Array.from({ length: count }, (_, i) => Array.from(m.HEAPF64.subarray(buffer + i * 6, buffer + i * 6 + 6))),
     }));
-    wrap('_dotloom_hover', ([kind, phase, x, y]) => ({ call: 'hover', kind, phase, x, y }));
+    wrap('_dotloom_hover', ([id, kind, phase, x, y]) => ({ call: 'hover', id, kind, phase, x, y }));
     wrap('_dotloom_zoom', ([phase, scale, x, y]) => ({ call: 'zoom', phase, scale, x, y }));
     wrap('_dotloom_accessibility_activate', ([id]) => ({ call: 'activate', id }));
     wrap('_dotloom_set_presentation', ([style, width, height]) => ({ call: 'presentation', style, width, height }));

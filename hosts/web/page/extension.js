@@ -130,7 +130,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
 
   function hover(kind, phase, e) {
     const rect = canvas.getBoundingClientRect();
-    module._dotloom_hover(kind, phase, e.clientX - rect.left, e.clientY - rect.top, e.timeStamp);
+    module._dotloom_hover(e.pointerId, kind, phase, e.clientX - rect.left, e.clientY - rect.top, e.timeStamp);
   }
 
   function endHover(e) {

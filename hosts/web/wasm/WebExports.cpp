@@ -74,7 +74,7 @@ EMSCRIPTEN_KEEPALIVE void dotloom_set_stylus_only(int enabled) {
 
 // 0 ignore, 1 switchEraser, 2 switchPrevious, 3 showColorPalette.
 EMSCRIPTEN_KEEPALIVE void dotloom_set_double_tap_action(int action) {
-    if (auto value = enumValue(action, StylusDoubleTapAction::showColorPalette))
+    if (auto value = enumValue(action, platform::PencilPreferredAction::showColorPalette))
         host().setDoubleTapAction(*value);
 }
 
@@ -90,7 +90,7 @@ EMSCRIPTEN_KEEPALIVE double* dotloom_sample_buffer(int count) {
 // kind: 0 finger, 1 stylus, 2 indirect pointer; phase: 0 began, 1 moved, 2 ended,
 // 3 cancelled. The samples are the event's coalesced ones, oldest first.
 EMSCRIPTEN_KEEPALIVE void dotloom_touch(int pointerId, int kind, int phase, int sampleCount) {
-    const auto pointerKind = enumValue(kind, WebPointerKind::indirectPointer);
+    const auto pointerKind = enumValue(kind, platform::TouchKind::indirectPointer);
     const auto touchPhase = enumValue(phase, WebTouchPhase::cancelled);
     const std::size_t available = sampleBuffer.size() / sampleStride;
     if (!pointerKind || !touchPhase || sampleCount < 1 ||
@@ -105,11 +105,14 @@ EMSCRIPTEN_KEEPALIVE void dotloom_touch(int pointerId, int kind, int phase, int 
     host().touch(pointerId, *pointerKind, *touchPhase, samples);
 }
 
-// phase: 0 began, 1 changed, 2 ended (the pointer left or touched down).
-EMSCRIPTEN_KEEPALIVE void dotloom_hover(int kind, int phase, double x, double y, double timeMs) {
-    const auto pointerKind = enumValue(kind, WebPointerKind::indirectPointer);
+// A pen or mouse over the area without contact. kind as for touches; phase: 0 began,
+// 1 changed, 2 ended (the pointer left or touched down).
+EMSCRIPTEN_KEEPALIVE void dotloom_hover(int pointerId, int kind, int phase, double x, double y,
+                                        double timeMs) {
+    const auto pointerKind = enumValue(kind, platform::TouchKind::indirectPointer);
     const auto gesturePhase = enumValue(phase, WebGesturePhase::ended);
-    if (pointerKind && gesturePhase) host().hover(*pointerKind, *gesturePhase, {x, y}, seconds(timeMs));
+    if (pointerKind && gesturePhase)
+        host().hover(pointerId, *pointerKind, *gesturePhase, {x, y}, seconds(timeMs));
 }
 
 // A pinch from the wheel or trackpad: `scale` is relative to the gesture's start.
@@ -130,21 +133,25 @@ EMSCRIPTEN_KEEPALIVE double dotloom_next_timer_ms() {
 
 // Draws if needed; 1 when the framebuffer changed since the last call.
 EMSCRIPTEN_KEEPALIVE int dotloom_render() { return host().render() ? 1 : 0; }
+// Straight-alpha RGBA rows, top first, width × 4 bytes each (an ImageData's layout).
 EMSCRIPTEN_KEEPALIVE const uint8_t* dotloom_framebuffer() { return host().framebuffer().data(); }
-EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() { return host().framebufferWidth(); }
-EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() { return host().framebufferHeight(); }
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() { return host().framebuffer().width(); }
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() { return host().framebuffer().height(); }
 
 // The page's answer to onInsertSticker: null error on success.
 EMSCRIPTEN_KEEPALIVE void dotloom_insertion_finished(int requestId, const char* error) {
     host().finishInsertion(requestId, error ? std::optional<std::string>(error) : std::nullopt);
 }
 
+// JSON: [{"id":1,"label":"Send","x":..,"y":..,"width":..,"height":..,"selected":false}]
+// in CSS pixels; read it again when the version changes.
 EMSCRIPTEN_KEEPALIVE const char* dotloom_accessibility_elements() {
     return host().accessibilityElements().c_str();
 }
 EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_version() { return host().accessibilityVersion(); }
-EMSCRIPTEN_KEEPALIVE void dotloom_accessibility_activate(int id) {
-    host().activateAccessibilityElement(id);
+// 1 when element `id` (from the list) did something.
+EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_activate(int id) {
+    return host().activateAccessibilityElement(id) ? 1 : 0;
 }
 
 } // extern "C"
