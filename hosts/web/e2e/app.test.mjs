@@ -14,8 +14,8 @@ after(async () => {
   await server?.close();
 });
 
-const light = [0xe5, 0xe5, 0xea, 255];
-const dark = [0x2c, 0x2c, 0x2e, 255];
+const light = [0xf2, 0xf2, 0xf7, 255];
+const dark = [0x1c, 0x1c, 0x1e, 255];
 
 // As a person does it: a tap on the segment's label.
 async function chooseAppearance(page, name) {
