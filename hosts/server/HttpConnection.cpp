@@ -80,7 +80,23 @@ void HttpConnection::serve() {
             if (startedRequest || !received_.empty()) sendStatus(408, false);
             return;
         }
-        if (!answer()) return;
+        if (!answer()) return closeGracefully();
+    }
+}
+
+// Closing a socket with unread input makes the kernel reset the connection, and
+// the client may lose the answer it was still being sent (a 414 or 431 while it
+// sends the rest of its oversized request). So stop sending, then read and drop
+// what still comes, for a short while.
+void HttpConnection::closeGracefully() {
+    ::shutdown(fd_, SHUT_WR);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    char buffer[4096];
+    for (std::size_t drained = 0; drained < 1024 * 1024;) {
+        if (!waitUntil(fd_, POLLIN, deadline)) return;
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return;
+        if (got > 0) drained += static_cast<std::size_t>(got);
     }
 }
 

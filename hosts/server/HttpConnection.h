@@ -30,6 +30,7 @@ private:
     bool sendFile(const std::string& path, const HttpRequest& request, bool keepAlive);
     bool sendStatus(int status, bool keepAlive, std::string_view extraHeaders = {});
     bool sendAll(std::string_view bytes);
+    void closeGracefully();
     void log(std::string_view method, std::string_view target, int status) const;
 
     int fd_;
