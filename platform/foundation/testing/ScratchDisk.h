@@ -19,9 +19,9 @@ namespace platform::testing {
 
 class ScratchDisk {
 public:
-    // A disk of `bytes` at a new folder; absent (with `whyNot` set) where the
+    // A writable disk of `bytes` at a new folder; absent (with `whyNot` set) where the
     // machine does not allow mounting, e.g. without root or in a locked container.
-    static std::optional<ScratchDisk> mount(size_t bytes, bool readOnly, std::string& whyNot) {
+    static std::optional<ScratchDisk> mount(size_t bytes, std::string& whyNot) {
         if (!privateNamespace(whyNot)) return std::nullopt;
         std::string folder = (std::filesystem::temp_directory_path() / "scratch-disk-XXXXXX").string();
         if (!::mkdtemp(folder.data())) {
@@ -29,8 +29,8 @@ public:
             return std::nullopt;
         }
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
-        const unsigned long flags = MS_NOSUID | MS_NODEV | MS_NOEXEC | (readOnly ? MS_RDONLY : 0);
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                    options.c_str()) != 0) {
             whyNot = std::string("mount tmpfs: ") + std::strerror(errno);
             ::rmdir(folder.c_str());
             return std::nullopt;
@@ -49,6 +49,12 @@ public:
     }
 
     const std::filesystem::path& path() const { return path_; }
+
+    // From now on every write fails as on a read-only disk.
+    bool makeReadOnly() const {
+        return ::mount(nullptr, path_.c_str(), nullptr,
+                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0;
+    }
 
     // Fills the disk up to its last byte.
     void fill() const {

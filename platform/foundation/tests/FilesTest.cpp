@@ -39,13 +39,13 @@ TEST(Files, AFailedWriteKeepsThePreviousFileAndLeavesNothingBehind) {
                           Case{"read-only", true, "Read-only file system"}}) {
         SCOPED_TRACE(c.name);
         std::string whyNot;
-        auto disk = ScratchDisk::mount(64 * 1024, false, whyNot);
+        auto disk = ScratchDisk::mount(64 * 1024, whyNot);
         if (!disk) GTEST_SKIP() << "cannot mount a scratch disk here (" << whyNot << ")";
         const auto file = disk->path() / "sticker.png";
         const std::vector<uint8_t> previous(1000, 7);
         ASSERT_FALSE(platform::writeFileAtomically(file, previous));
         if (c.readOnly) {
-            ASSERT_EQ(::mount(nullptr, disk->path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+            ASSERT_TRUE(disk->makeReadOnly());
         }
         const auto before = namesIn(disk->path());
 
