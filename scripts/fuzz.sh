@@ -46,7 +46,7 @@ for target in "${targets[@]}"; do
     status=0
     # Niced so that builds and tests running beside a long session keep their CPU.
     nice -n "${FUZZ_NICE:-19}" "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
+        -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")

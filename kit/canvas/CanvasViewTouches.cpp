@@ -82,6 +82,9 @@ void CanvasView::touchesBegan(const platform::TouchSet& touches, const platform:
     }
     if (!validateTouchesForCurrentTool(touches)) return;
 
+    // A drag's start belongs to its own touch: should the tool turn into the move
+    // tool during another touch, there is no old drag to continue.
+    if (!isTool<MoveTool>(tool())) dragStartPoint.reset();
     if (isTool<MoveTool>(tool()))
         startMove(*touch);
     else if (!isTool<EyedroperTool>(tool()) && !isTool<FillTool>(tool()))
@@ -140,7 +143,11 @@ void CanvasView::touchesEnded(const platform::TouchSet& touches, const platform:
     auto keep = self();
     const platform::TouchRef& touch = touches.front();
     DocumentController& document = *documentController;
+    // The tool may have changed under a stroke (a stylus double-tap): what the stroke
+    // painted so far still becomes its own undo step.
+    const bool strokeInProgress = !document.currentOperationPixelPoints.empty();
     if (isTool<EyedroperTool>(tool())) {
+        if (strokeInProgress) finishStroke();
         endEyedropperTouch(*touch);
         if (auto delegate = canvasDelegate) delegate->canvasViewTouchesEnded(*this);
         return;
@@ -155,7 +162,10 @@ void CanvasView::touchesEnded(const platform::TouchSet& touches, const platform:
         if (shouldFillPaths) document.fillDrawnPath();
         finishStroke();
     } else if (isTool<MoveTool>(tool())) {
-        if (!finishMove(location)) return;
+        if (!finishMove(location)) {
+            if (strokeInProgress) finishStroke();
+            return;
+        }
     } else if (isTool<FillTool>(tool())) {
         document.fill(at);
         finishStroke();
