@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 
 // A property every input must keep; a failure names itself and stops the run, which
 // libFuzzer reports as a crash with the input that caused it.
@@ -62,6 +65,24 @@ private:
     const uint8_t* data_;
     size_t size_;
     size_t offset_ = 0;
+};
+
+// A folder of its own for this process, removed again when the process exits.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 } // namespace dotloom::fuzz

@@ -38,12 +38,8 @@ constexpr size_t maxEvents = 96;
 constexpr int64_t pointers = 5;
 
 const std::filesystem::path& documentsDirectory() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("dotloom-storm-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    static const dotloom::fuzz::ScratchFolder folder("dotloom-fuzz-storm");
+    return folder.path();
 }
 
 class Storm {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -120,6 +121,11 @@ void HttpServer::stop() {
 void HttpServer::acceptOne() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
+    // An answer goes out as a head and then a body. Without this the body of a small
+    // file waits for the client's delayed acknowledgement of the head: some 40 ms
+    // for every request on a kept connection.
+    const int noDelay = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     {
         std::lock_guard lock(mutex_);
         if (connections_.size() < options_.maxConnections) {

@@ -101,6 +101,15 @@ bool Client::closedWithin(std::chrono::milliseconds timeout) {
     }
 }
 
+void Client::shutdownSending() { ::shutdown(fd_, SHUT_WR); }
+
+void Client::reset() {
+    const linger abort{1, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    ::close(fd_);
+    fd_ = -1;
+}
+
 std::string request(uint16_t port, const std::string& method, const std::string& target) {
     Client client(port);
     client.send(method + " " + target + " HTTP/1.1\r\nHost: test\r\nConnection: close\r\n\r\n");

@@ -37,6 +37,11 @@ public:
     std::string readResponse(bool headOnly = false);
     // True when the server closed the connection within `timeout`.
     bool closedWithin(std::chrono::milliseconds timeout);
+    // Half-closes: the server sees the end of the request stream, answers still arrive.
+    void shutdownSending();
+    // Drops the connection with a reset, as a client that crashes or loses its
+    // network does.
+    void reset();
 
 private:
     int fd_ = -1;
