@@ -182,7 +182,6 @@ class CanvasView : public platform::ScrollView,
     platform::ShapeLayerRef makeGridLayer(platform::Path path, double lineWidth,
                                           const platform::DynamicColor& color);
     platform::LayerRef makeGuideLayer(const platform::Rect& frame);
-    double screenScale() const;
     void startMove(const platform::Touch& touch);
     bool finishMove(platform::Point location);
     void finishStroke();

@@ -1,7 +1,7 @@
 #include "kit/canvas/CanvasView.h"
 
 #include "kit/document/DocumentController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/Screen.h"
 
 namespace dotloom {
 
@@ -58,12 +58,6 @@ platform::LayerRef CanvasView::makeGuideLayer(const platform::Rect& frame) {
     return layer;
 }
 
-double CanvasView::screenScale() const {
-    // Before the canvas is on screen: the scale of the phones it is made for.
-    auto shownIn = window();
-    return shownIn ? shownIn->screenScale() : 2.0;
-}
-
 void CanvasView::refreshGrid() {
     const auto& context = documentController->context();
     if (!context) return;
@@ -79,7 +73,8 @@ void CanvasView::refreshGrid() {
     if (!pixelGridEnabled)
         removeLayer(pixelGridLayer);
     else if (!pixelGridLayer)
-        pixelGridLayer = makeGridLayer(gridPath(w, h, 1, s), 0.1 / screenScale(), pixelGridColor);
+        pixelGridLayer = makeGridLayer(gridPath(w, h, 1, s), 0.1 / platform::Screen::main().scale(),
+                                       pixelGridColor);
 
     const double halfGuide = guideWidth / 2;
     if (!documentController->verticalSymmetry)

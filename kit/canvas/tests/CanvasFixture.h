@@ -8,6 +8,7 @@
 #include "platform/foundation/UndoManager.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/PencilInteraction.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct CanvasFixture {
     std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
     std::shared_ptr<platform::RunLoop> loop = std::make_shared<platform::RunLoop>(clock);
     platform::SystemSettings savedSettings = platform::SystemSettings::shared();
+    double savedScreenScale = platform::Screen::main().scale();
     platform::WindowRef window;
     CanvasViewRef canvas;
     DocumentControllerRef document;
@@ -48,6 +50,7 @@ struct CanvasFixture {
     }
     ~CanvasFixture() {
         platform::SystemSettings::shared() = savedSettings;
+        platform::Screen::main().setScale(savedScreenScale);
         platform::RunLoop::setMain(nullptr);
     }
     CanvasFixture(const CanvasFixture&) = delete;

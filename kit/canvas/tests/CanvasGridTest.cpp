@@ -54,7 +54,7 @@ TEST(CanvasGrid, TileGridHasALineEverySixteenPixelsFromTheTopLeftEdge) {
 
 TEST(CanvasGrid, PixelGridOutlinesEveryPixelAtATenthOfADevicePixel) {
     CanvasFixture f;
-    f.window->setScreenScale(3);
+    platform::Screen::main().setScale(3); // the fixture puts it back
     f.canvas->pixelGridEnabled = true;
     f.canvas->refreshGrid();
     ASSERT_TRUE(f.canvas->pixelGridLayer);
