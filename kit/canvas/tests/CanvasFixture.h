@@ -34,11 +34,13 @@ struct CanvasFixture {
     std::shared_ptr<Recorder> recorder;
 
     explicit CanvasFixture(int64_t width = 16, int64_t height = 16,
-                           platform::Size screen = {375, 600}) {
+                           platform::Size screen = {375, 600},
+                           platform::Appearance appearance = platform::Appearance::light) {
         platform::RunLoop::setMain(loop);
         undoManager = std::make_shared<platform::UndoManager>(loop.get());
         window = platform::Window::make({0, 0, screen.width, screen.height});
         canvas = CanvasView::make({0, 0, screen.width, screen.height});
+        window->setAppearanceOverride(appearance);
         window->addSubview(canvas);
         document = canvas->documentController;
         document->setContext(platform::BitmapContext::make(width, height));
