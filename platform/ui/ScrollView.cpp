@@ -53,8 +53,7 @@ public:
         auto view = owner.lock();
         if (!view) return false;
         if (&r == pan.get()) return view->canScroll();
-        if (&r == pinch.get())
-            return view->maximumZoomScale() > view->minimumZoomScale() && view->zoomedView();
+        if (&r == pinch.get()) return view->canZoom();
         if (&r == delay.get()) return view->delaysContentTouches;
         return true;
     }
@@ -225,41 +224,69 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     });
 }
 
+bool ScrollView::canZoom() { return maximumZoomScale_ > minimumZoomScale_ && zoomedView(); }
+
+bool ScrollView::beginZooming(Point location) { return startZoom(ZoomDriver::caller, location); }
+
+void ScrollView::zoom(double scale, Point location) {
+    changeZoom(ZoomDriver::caller, scale, location);
+}
+
+void ScrollView::endZooming() { finishZoom(ZoomDriver::caller); }
+
 void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
     using S = GestureRecognizer::State;
-    auto view = zoomedView();
-    if (!view) return;
-    auto d = delegate();
     switch (pinch.state()) {
     case S::began:
-        if (zoomAnimation_) zoomAnimation_->cancel();
-        zooming_ = true;
-        pinchStartZoom_ = zoomScale_;
-        pinchAnchor_ = pinch.location(view.get());
-        if (d) d->scrollViewWillBeginZooming(*this, view.get());
-        [[fallthrough]];
-    case S::changed: {
-        const double high = std::max(minimumZoomScale_, maximumZoomScale_);
-        const double next = std::clamp(pinchStartZoom_ * pinch.scale(), minimumZoomScale_, high);
-        // Where the fingers are now, relative to the visible area.
-        const Point fingers = pinch.location(this);
-        const Point onScreen{fingers.x - contentOffset().x, fingers.y - contentOffset().y};
-        const bool changed = next != zoomScale_;
-        applyZoom(next);
-        // The content point that was under the fingers stays under them.
-        const Rect f = view->frame();
-        const Point anchor{f.origin.x + pinchAnchor_.x * next, f.origin.y + pinchAnchor_.y * next};
-        setContentOffset(clampedOffset({anchor.x - onScreen.x, anchor.y - onScreen.y}));
-        if (changed && d) d->scrollViewDidZoom(*this);
-        break;
-    }
+        if (!startZoom(ZoomDriver::pinch, pinch.location(this))) break;
+        [[fallthrough]]; // the pinch has already changed its scale when it begins
+    case S::changed: changeZoom(ZoomDriver::pinch, pinch.scale(), pinch.location(this)); break;
     case S::ended:
-    case S::cancelled:
-        zooming_ = false;
-        if (d) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
-        break;
+    case S::cancelled: finishZoom(ZoomDriver::pinch); break;
     default: break;
     }
+}
+
+bool ScrollView::startZoom(ZoomDriver driver, Point location) {
+    if (!std::isfinite(location.x) || !std::isfinite(location.y)) return false;
+    if (zoomDriver_ != ZoomDriver::none && zoomDriver_ != driver) return false;
+    finishZoom(driver); // a begin without the previous end
+    if (!canZoom()) return false;
+    auto view = zoomedView();
+    if (zoomAnimation_) zoomAnimation_->cancel();
+    zoomDriver_ = driver;
+    zoomStartScale_ = zoomScale_;
+    zoomAnchor_ = convert(location, view.get());
+    if (auto d = delegate()) d->scrollViewWillBeginZooming(*this, view.get());
+    return true;
+}
+
+void ScrollView::changeZoom(ZoomDriver driver, double scale, Point location) {
+    if (driver == ZoomDriver::none || driver != zoomDriver_) return;
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    if (!std::isfinite(location.x) || !std::isfinite(location.y)) return;
+    auto view = zoomedView();
+    if (!view) return;
+    const double high = std::max(minimumZoomScale_, maximumZoomScale_);
+    const double next = std::clamp(zoomStartScale_ * scale, minimumZoomScale_, high);
+    // Where the location is now, relative to the visible area.
+    const Point onScreen{location.x - contentOffset().x, location.y - contentOffset().y};
+    const bool changed = next != zoomScale_;
+    applyZoom(next);
+    // The content point that was under the location stays under it.
+    const Rect f = view->frame();
+    const Point anchor{f.origin.x + zoomAnchor_.x * next, f.origin.y + zoomAnchor_.y * next};
+    setContentOffset(clampedOffset({anchor.x - onScreen.x, anchor.y - onScreen.y}));
+    if (changed)
+        if (auto d = delegate()) d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::finishZoom(ZoomDriver driver) {
+    if (driver == ZoomDriver::none || driver != zoomDriver_) return;
+    zoomDriver_ = ZoomDriver::none;
+    // Ends even when the zoomed view is gone, so a later zoom can begin.
+    auto view = zoomedView();
+    if (auto d = delegate()) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
 }
 
 } // namespace platform

@@ -21,13 +21,14 @@ public:
         return nullptr;
     }
     virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
-    // A user pinch is starting to zoom `view`.
+    // A user pinch (or a host's zoom gesture) is starting to zoom `view`.
     virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view) {
         (void)scrollView, (void)view;
     }
     // After every change of the zoom scale, by a pinch, a call or an animation frame.
     virtual void scrollViewDidZoom(ScrollView& scrollView) { (void)scrollView; }
-    // The user pinch has ended at `scale`.
+    // The user pinch (or host zoom gesture) has ended at `scale`. `view` is null when
+    // the zoomed view went away during the gesture.
     virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, double scale) {
         (void)scrollView, (void)view, (void)scale;
     }
@@ -41,7 +42,8 @@ public:
 // Built-in gestures: a pan recogniser scrolls (only when the content, with its
 // insets, is larger than the view; the minimum number of touches is settable) and
 // a pinch recogniser zooms about the fingers' centroid (only when there is a zoomed
-// view and the maximum zoom exceeds the minimum). The two may run together; like
+// view and the maximum zoom exceeds the minimum; a host zooms the same way through
+// `beginZooming`, `zoom` and `endZooming`). The two may run together; like
 // every recogniser they cancel the content's touches when they begin. A pinch calls
 // `scrollViewWillBeginZooming`, then `scrollViewDidZoom` at every change, then
 // `scrollViewDidEndZooming`. With `delaysContentTouches`, a touch reaches the content
@@ -72,7 +74,22 @@ public:
     // tells the delegate `scrollViewDidZoom` when the scale changed; animated, it
     // does so at every frame until the target is reached.
     virtual void setZoomScale(double scale, bool animated = false);
-    bool isZooming() const { return zooming_; }
+    // True from the beginning of a pinch or host zoom until its end.
+    bool isZooming() const { return zoomDriver_ != ZoomDriver::none; }
+    // There is a zoomed view and the maximum zoom exceeds the minimum.
+    bool canZoom();
+
+    // A zoom driven from outside the view's own pinch (a desktop host's modified wheel
+    // or trackpad pinch), with the pinch's behaviour and delegate callbacks. `location`
+    // is in this view's coordinates: the content point under it when the zoom begins
+    // is kept under it as it moves. `scale` is relative to the zoom scale at the
+    // beginning and clamped to the limits; one that is not positive and finite is
+    // ignored. `beginZooming` does nothing and returns false when the view cannot zoom
+    // or its own pinch is zooming (the fingers keep it); begun again before its end, the
+    // earlier zoom ends first. `zoom` and `endZooming` act only on a zoom begun this way.
+    bool beginZooming(Point location);
+    void zoom(double scale, Point location);
+    void endZooming();
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -100,6 +117,11 @@ private:
     void applyZoom(double scale);
     void handlePan(PanGestureRecognizer& pan);
     void handlePinch(PinchGestureRecognizer& pinch);
+    // Who zooms: a zoom started by one cannot be changed or ended by the other.
+    enum class ZoomDriver { none, pinch, caller };
+    bool startZoom(ZoomDriver driver, Point location);
+    void changeZoom(ZoomDriver driver, double scale, Point location);
+    void finishZoom(ZoomDriver driver);
     Point clampedOffset(Point offset) const;
 
     Size contentSize_;
@@ -113,9 +135,9 @@ private:
     std::shared_ptr<Animation> zoomAnimation_;
     std::shared_ptr<Animation> scrollAnimation_;
     Point panStartOffset_;
-    double pinchStartZoom_ = 1;
-    Point pinchAnchor_; // point of the zoomed view under the fingers when the pinch began
-    bool zooming_ = false;
+    double zoomStartScale_ = 1;
+    Point zoomAnchor_; // point of the zoomed view under the location when the zoom began
+    ZoomDriver zoomDriver_ = ZoomDriver::none;
 };
 
 using ScrollViewRef = std::shared_ptr<ScrollView>;

@@ -84,6 +84,10 @@ private:
 // ends or is cancelled, or a stylus or pointer hovering without contact.
 enum class InputPhase { began, moved, ended, cancelled, hovered, hoverEnded };
 
+// The phases of a zoom gesture a host reports without touches (a modified wheel, a
+// trackpad pinch); see `Window::sendZoom`.
+enum class ZoomPhase { began, changed, ended };
+
 struct InputSample {
     Point location;
     std::optional<double> timestamp;

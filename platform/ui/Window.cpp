@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/PencilInteraction.h"
+#include "platform/ui/ScrollView.h"
 
 #include <cmath>
 
@@ -18,6 +19,34 @@ void Window::setScreenScale(double scale) {
 void Window::sendInput(const PointerInput& input) {
     auto keep = shared_from_this();
     RunLoop::main().perform([&] { dispatcher_->handle(input); });
+}
+
+namespace {
+std::shared_ptr<ScrollView> nearestZoomableScrollView(ViewRef view) {
+    for (; view; view = view->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->canZoom())
+            return scroll;
+    return nullptr;
+}
+} // namespace
+
+void Window::sendZoom(ZoomPhase phase, double scale, Point location) {
+    auto keep = shared_from_this();
+    RunLoop::main().perform([&] {
+        auto target = zoomTarget_.lock();
+        if (phase != ZoomPhase::changed) {
+            // A begin whose previous gesture never ended closes that one first.
+            if (target) target->endZooming();
+            zoomTarget_.reset();
+            if (phase == ZoomPhase::ended) return;
+            target = nearestZoomableScrollView(hitTest(convertFromWindow(location)));
+            if (!target || !target->beginZooming(target->convertFromWindow(location))) return;
+            zoomTarget_ = target;
+        }
+        // A scroll view taken out of the window meanwhile has no place to zoom about.
+        if (target && target->isDescendant(*this))
+            target->zoom(scale, target->convertFromWindow(location));
+    });
 }
 
 namespace {

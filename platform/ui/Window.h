@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class ScrollView;
+
 // The root of a view tree on a screen. A host passes it raw pointer input; the
 // window finds the view under each new touch and delivers touches through the
 // gesture recognisers to the views. Window coordinates are the window's own
@@ -20,6 +22,12 @@ public:
     // One pointer event from the host, run as one pass of the main run loop (so
     // undo steps registered by what it triggers form one group).
     void sendInput(const PointerInput& input);
+    // A zoom gesture from the host, zooming a scroll view as a pinch would; each call
+    // is one pass of the main run loop. It begins on the nearest scroll view that can
+    // zoom at or above the view under `location` (window points) and nowhere when there
+    // is none; changes and the end go to that scroll view wherever `location` is then.
+    // `scale` is relative to the zoom at the beginning; the end uses neither argument.
+    void sendZoom(ZoomPhase phase, double scale, Point location);
     // The stylus's double-tap gesture: told to every stylus interaction of a shown
     // view, deepest views first.
     void sendStylusDoubleTap();
@@ -35,6 +43,7 @@ public:
 private:
     std::shared_ptr<TouchDispatcher> dispatcher_;
     double screenScale_ = Screen::main().scale();
+    std::weak_ptr<ScrollView> zoomTarget_; // of the host's zoom gesture in progress
 };
 
 using WindowRef = std::shared_ptr<Window>;

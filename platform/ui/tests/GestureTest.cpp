@@ -348,6 +348,186 @@ TEST_F(ScrollGestureTest, TouchLocationFollowsZoomAndScroll) {
     EXPECT_EQ(inContent, (Point{12.5, 7.5}));
 }
 
+TEST_F(ScrollGestureTest, HostZoomMatchesAnEquivalentPinch) {
+    scroll->setMaximumZoomScale(16);
+    auto start = [this] {
+        scroll->setZoomScale(8);
+        scroll->setContentOffset({100, 60});
+        log.clear();
+    };
+    start();
+    // Fingers about (150, 250), 100 apart, spreading to 150 in small steps so the
+    // centroid never travels far enough to pan.
+    down(1, 100, 250);
+    down(2, 200, 250);
+    for (int i = 1; i <= 5; ++i) {
+        move(1, 100 - 5 * i, 250);
+        move(2, 200 + 5 * i, 250);
+    }
+    up(1, 75, 250);
+    up(2, 225, 250);
+    EXPECT_EQ(log, (Log{"began 1", "moved 1", "cancelled 1", "willBegin", "didZoom", "didEnd"}));
+    const double pinchScale = scroll->zoomScale();
+    const Point pinchOffset = scroll->contentOffset();
+    EXPECT_NEAR(pinchScale, 12, 1e-9);
+
+    start();
+    window->sendZoom(ZoomPhase::began, 1.1, {150, 250}); // the pinch, too, begins scaled
+    window->sendZoom(ZoomPhase::changed, 1.5, {150, 250});
+    window->sendZoom(ZoomPhase::ended, 1, {0, 0});
+    EXPECT_EQ(log, (Log{"willBegin", "didZoom", "didEnd"}));
+    EXPECT_FALSE(scroll->isZooming());
+    EXPECT_NEAR(scroll->zoomScale(), pinchScale, 1e-9);
+    EXPECT_NEAR(scroll->contentOffset().x, pinchOffset.x, 1e-9);
+    EXPECT_NEAR(scroll->contentOffset().y, pinchOffset.y, 1e-9);
+    // Both kept the content point that was under (150, 250) there.
+    const Point content = scroll->content->convertFromWindow({150, 250});
+    EXPECT_NEAR(content.x, (100 + 150) / 8.0, 1e-9);
+    EXPECT_NEAR(content.y, (60 + 250) / 8.0, 1e-9);
+}
+
+TEST_F(ScrollGestureTest, HostZoomClampsToTheLimitsAboutTheLocation) {
+    EXPECT_TRUE(scroll->beginZooming({40, 30}));
+    scroll->zoom(100, {40, 30});
+    EXPECT_EQ(scroll->zoomScale(), 8);
+    EXPECT_EQ(scroll->content->convertFromWindow({40, 30}), (Point{40, 30}));
+    scroll->zoom(0.01, {40, 30});
+    EXPECT_EQ(scroll->zoomScale(), 1);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    scroll->endZooming();
+    EXPECT_EQ(log, (Log{"willBegin", "didZoom", "didEnd"}));
+}
+
+TEST_F(ScrollGestureTest, HostZoomsThatDoNothing) {
+    struct Step {
+        ZoomPhase phase;
+        double scale;
+        Point at;
+        bool direct = false; // on the scroll view itself rather than through the window
+    };
+    const double nan = std::nan(""), inf = INFINITY;
+    const Point middle{200, 200};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Log log;
+        bool frozen = false;
+    } cases[] = {
+        {"change without a begin", {{ZoomPhase::changed, 2, middle}}, {}},
+        {"end without a begin", {{ZoomPhase::ended, 2, middle}}, {}},
+        {"change without a begin, direct", {{ZoomPhase::changed, 2, middle, true}}, {}},
+        {"end without a begin, direct", {{ZoomPhase::ended, 2, middle, true}}, {}},
+        {"change after the end",
+         {{ZoomPhase::began, 1, middle},
+          {ZoomPhase::ended, 1, middle},
+          {ZoomPhase::changed, 2, middle}},
+         {"willBegin", "didEnd"}},
+        {"begin outside the window",
+         {{ZoomPhase::began, 2, {500, 200}},
+          {ZoomPhase::changed, 2, middle},
+          {ZoomPhase::ended, 1, middle}},
+         {}},
+        {"begin at no place",
+         {{ZoomPhase::began, 2, {nan, nan}}, {ZoomPhase::changed, 2, middle}},
+         {}},
+        {"begin on a view above the scroll view",
+         {{ZoomPhase::began, 2, {200, 20}},
+          {ZoomPhase::changed, 2, middle},
+          {ZoomPhase::ended, 1, middle}},
+         {}},
+        {"begin where the zoom is frozen",
+         {{ZoomPhase::began, 2, middle},
+          {ZoomPhase::changed, 2, middle},
+          {ZoomPhase::ended, 1, middle}},
+         {},
+         true},
+        {"begin where the zoom is frozen, direct", {{ZoomPhase::began, 2, middle, true}}, {}, true},
+        {"scales that are not positive and finite",
+         {{ZoomPhase::began, nan, middle},
+          {ZoomPhase::changed, 0, middle},
+          {ZoomPhase::changed, -2, middle},
+          {ZoomPhase::changed, inf, middle},
+          {ZoomPhase::changed, nan, middle},
+          {ZoomPhase::changed, 2, {nan, 0}},
+          {ZoomPhase::ended, 1, middle}},
+         {"willBegin", "didEnd"}},
+    };
+    view->setFrame({0, 0, 400, 40}); // a bar over the scroll view
+    window->addSubview(view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setMaximumZoomScale(c.frozen ? 1 : 8);
+        log.clear();
+        for (const Step& step : c.steps) {
+            if (!step.direct)
+                window->sendZoom(step.phase, step.scale, step.at);
+            else if (step.phase == ZoomPhase::began)
+                EXPECT_FALSE(scroll->beginZooming(step.at));
+            else if (step.phase == ZoomPhase::changed)
+                scroll->zoom(step.scale, step.at);
+            else
+                scroll->endZooming();
+        }
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(scroll->zoomScale(), 1);
+        EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+        EXPECT_FALSE(scroll->isZooming());
+    }
+}
+
+TEST_F(ScrollGestureTest, PinchAndHostZoomCannotTakeOverEachOther) {
+    down(1, 100, 200);
+    down(2, 200, 200);
+    move(2, 220, 200); // the pinch begins at 1.2
+    EXPECT_FALSE(scroll->beginZooming({300, 300}));
+    scroll->zoom(4, {300, 300});
+    scroll->endZooming();
+    EXPECT_TRUE(scroll->isZooming());
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.2);
+    move(2, 250, 200);
+    up(2, 250, 200);
+    up(1, 100, 200);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.5);
+    EXPECT_EQ(log, (Log{"began 1", "cancelled 1", "willBegin", "didZoom", "didEnd"}));
+
+    log.clear();
+    window->sendZoom(ZoomPhase::began, 2, {200, 200}); // 3
+    down(3, 100, 200);
+    down(4, 200, 200);
+    move(4, 250, 200); // a pinch that would give 4.5
+    up(4, 250, 200);
+    up(3, 100, 200);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
+    EXPECT_TRUE(scroll->isZooming());
+    window->sendZoom(ZoomPhase::changed, 1, {200, 200});
+    window->sendZoom(ZoomPhase::ended, 1, {200, 200});
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.5);
+    EXPECT_EQ(log, (Log{"willBegin", "didZoom", "began 3", "cancelled 3", "didZoom", "didEnd"}));
+}
+
+TEST_F(ScrollGestureTest, WindowZoomsTheNearestZoomableScrollViewItBeganOn) {
+    scroll->setFrame({50, 50, 300, 300});
+    scroll->setZoomScale(2);
+    scroll->addSubview(std::make_shared<ScrollView>(Rect{0, 0, 300, 300})); // cannot zoom
+    log.clear();
+    window->sendZoom(ZoomPhase::began, 2, {110, 130}); // content point (30, 40)
+    EXPECT_EQ(scroll->zoomScale(), 4);
+    EXPECT_EQ(scroll->contentOffset(), (Point{30 * 4 - 60, 40 * 4 - 80}));
+    window->sendZoom(ZoomPhase::changed, 2.5, {380, 380}); // off the scroll view: still it
+    EXPECT_EQ(scroll->zoomScale(), 5);
+    window->sendZoom(ZoomPhase::began, 1, {110, 130}); // the lost end is made up for
+    EXPECT_EQ(log, (Log{"willBegin", "didZoom", "didEnd", "willBegin"}));
+    EXPECT_EQ(scroll->zoomScale(), 5);
+
+    // Taken out of the window mid-gesture, it zooms no more but still hears the end.
+    scroll->removeFromSuperview();
+    window->sendZoom(ZoomPhase::changed, 0.5, {110, 130});
+    window->sendZoom(ZoomPhase::ended, 1, {110, 130});
+    EXPECT_EQ(scroll->zoomScale(), 5);
+    EXPECT_EQ(log.back(), "didEnd");
+    EXPECT_FALSE(scroll->isZooming());
+}
+
 TEST(PencilInteractionTest, DoubleTapReachesTheDelegateOfAShownView) {
     struct Delegate : PencilInteractionDelegate {
         int taps = 0;
