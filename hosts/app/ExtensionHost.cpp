@@ -7,7 +7,8 @@ namespace dotloom {
 using platform::PresentationStyle;
 
 ExtensionHost::ExtensionHost(Options options, platform::Conversation::InsertHandler insert)
-    : options_(options), insert_(std::move(insert)),
+    : options_(options), expandedSize_{options.compactSize.width, options.expandedHeight},
+      insert_(std::move(insert)),
       controller_(std::make_shared<MessagesViewController>()) {
     if (!insert_)
         insert_ = [](std::shared_ptr<platform::Sticker>, platform::Conversation::Completion done) {
@@ -33,9 +34,7 @@ void ExtensionHost::start() {
 }
 
 platform::Size ExtensionHost::sizeFor(PresentationStyle style) const {
-    if (style == PresentationStyle::expanded)
-        return {options_.compactSize.width, options_.expandedHeight};
-    return options_.compactSize;
+    return style == PresentationStyle::expanded ? expandedSize_ : options_.compactSize;
 }
 
 void ExtensionHost::applySize(PresentationStyle style) {
@@ -52,7 +51,7 @@ void ExtensionHost::setPresentation(PresentationStyle style) {
 void ExtensionHost::handleRequest(PresentationStyle style) {
     requests_.push_back(style);
     if (onPresentationRequest) onPresentationRequest(style);
-    if (style != presentation()) setPresentation(style);
+    else if (style != presentation()) setPresentation(style);
 }
 
 void ExtensionHost::setAppearance(platform::Appearance appearance) {
@@ -62,10 +61,19 @@ void ExtensionHost::setAppearance(platform::Appearance appearance) {
 
 void ExtensionHost::resize(platform::Size compactSize, double expandedHeight, double screenScale) {
     options_.compactSize = compactSize;
-    options_.expandedHeight = expandedHeight;
-    options_.screenScale = screenScale;
-    window_->setScreenScale(screenScale);
+    expandedSize_ = {compactSize.width, expandedHeight};
+    setScreenScale(screenScale);
     applySize(presentation());
+}
+
+void ExtensionHost::setSize(PresentationStyle style, platform::Size size) {
+    (style == PresentationStyle::expanded ? expandedSize_ : options_.compactSize) = size;
+    if (window_ && style == presentation()) applySize(style);
+}
+
+void ExtensionHost::setScreenScale(double scale) {
+    options_.screenScale = scale;
+    if (window_) window_->setScreenScale(scale);
 }
 
 void ExtensionHost::render(platform::Framebuffer& target) {

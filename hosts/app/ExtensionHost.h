@@ -34,6 +34,9 @@ public:
 
     // The messaging app's own presentation switch: resizes, then tells the extension.
     void setPresentation(platform::PresentationStyle style);
+    // The size the extension gets in `style` from now on; at once when it is shown in it.
+    void setSize(platform::PresentationStyle style, platform::Size size);
+    void setScreenScale(double scale);
     platform::PresentationStyle presentation() const { return controller_->presentationStyle(); }
     void setAppearance(platform::Appearance appearance);
     // New screen sizes (a browser window resized): takes effect at once.
@@ -43,6 +46,8 @@ public:
     const std::vector<platform::PresentationStyle>& presentationRequests() const {
         return requests_;
     }
+    // When set, a request goes here and the app around (a page that has to move its
+    // drawer first) answers with setPresentation; otherwise the switch happens at once.
     std::function<void(platform::PresentationStyle)> onPresentationRequest;
 
     const platform::WindowRef& window() const { return window_; }
@@ -63,6 +68,7 @@ private:
     void handleRequest(platform::PresentationStyle style);
 
     Options options_;
+    platform::Size expandedSize_;
     platform::Conversation::InsertHandler insert_;
     platform::WindowRef window_;
     MessagesViewControllerRef controller_;

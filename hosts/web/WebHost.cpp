@@ -81,14 +81,7 @@ void collectAccessible(const platform::ViewRef& view, const platform::Rect& visi
 
 WebHost::WebHost(Callbacks callbacks)
     : callbacks_(std::move(callbacks)), clock_(std::make_shared<platform::ManualClock>()),
-      loop_(std::make_shared<platform::RunLoop>(clock_)), window_(platform::Window::make()) {
-    window_->setBackgroundColor(platform::DynamicColor::secondarySystemBackground());
-    conversation_ = std::make_shared<platform::Conversation>(
-        [this](std::shared_ptr<platform::Sticker> sticker,
-               platform::Conversation::Completion completion) {
-            insertSticker(sticker, std::move(completion));
-        });
-}
+      loop_(std::make_shared<platform::RunLoop>(clock_)) {}
 
 void WebHost::start(platform::Size size, double devicePixelRatio, double now,
                     std::optional<std::filesystem::path> documents) {
@@ -99,40 +92,48 @@ void WebHost::start(platform::Size size, double devicePixelRatio, double now,
         std::filesystem::create_directories(*documents, ignored);
         platform::FileManager::shared().setDocumentsDirectory(*documents);
     }
-    layout(size, devicePixelRatio);
+    setScreen(size, devicePixelRatio);
+    ExtensionHost::Options options;
+    options.compactSize = size_;
+    options.expandedHeight = size_.height;
+    options.screenScale = devicePixelRatio_;
+    app_ = std::make_unique<ExtensionHost>(
+        options, [this](std::shared_ptr<platform::Sticker> sticker,
+                        platform::Conversation::Completion completion) {
+            insertSticker(sticker, std::move(completion));
+        });
+    // The page moves its drawer first, then tells the new size with setPresentation.
+    app_->onPresentationRequest = [this](platform::PresentationStyle style) {
+        if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
+    };
+    loop_->perform([&] { app_->start(); });
+    conversation_ = app_->controller()->activeConversation();
+    changed();
 }
 
 void WebHost::resize(platform::Size size, double devicePixelRatio) {
-    loop_->perform([&] { layout(size, devicePixelRatio); });
-}
-
-void WebHost::setExtension(std::shared_ptr<platform::ExtensionViewController> extension) {
-    extension_ = std::move(extension);
-    extension_->setActiveConversation(conversation_);
-    extension_->setPresentationRequestHandler([this](platform::PresentationStyle style) {
-        if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
-    });
-    extension_->setInitialPresentationStyle(presentation_);
+    setScreen(size, devicePixelRatio);
     loop_->perform([&] {
-        const auto& view = extension_->view();
-        view->setFrame(window_->bounds());
-        extension_->beginAppearance(false);
-        window_->addSubview(view);
-        extension_->endAppearance(false);
+        app_->setScreenScale(devicePixelRatio_);
+        app_->setSize(app_->presentation(), size_);
     });
     changed();
 }
 
 void WebHost::setPresentation(platform::PresentationStyle style, platform::Size size) {
-    presentation_ = style;
+    setScreen(size, devicePixelRatio_);
     loop_->perform([&] {
-        if (extension_) extension_->transition(style, [&] { layout(size, devicePixelRatio_); });
-        else layout(size, devicePixelRatio_);
+        app_->setScreenScale(devicePixelRatio_);
+        app_->setSize(style, size_);
+        app_->setPresentation(style);
     });
+    changed();
 }
 
+platform::PresentationStyle WebHost::presentation() const { return app_->presentation(); }
+
 void WebHost::setAppearance(platform::Appearance appearance) {
-    window_->setAppearanceOverride(appearance);
+    app_->setAppearance(appearance);
     changed();
 }
 
@@ -145,7 +146,7 @@ void WebHost::setDoubleTapAction(platform::PencilPreferredAction action) {
 }
 
 void WebHost::stylusDoubleTap() {
-    window_->sendStylusDoubleTap();
+    loop_->perform([&] { window()->sendStylusDoubleTap(); });
     changed();
 }
 
@@ -157,7 +158,7 @@ void WebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase p
                                  last.timestamp, last.force, {}};
     for (const auto& sample : samples.first(samples.size() - 1))
         input.coalesced.push_back({sample.location, sample.timestamp, sample.force});
-    window_->sendInput(input);
+    window()->sendInput(input);
     changed();
 }
 
@@ -165,13 +166,12 @@ void WebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase
                     platform::Point location, double time) {
     const auto inputPhase = phase == WebGesturePhase::ended ? platform::InputPhase::hoverEnded
                                                             : platform::InputPhase::hovered;
-    window_->sendInput({pointerId, kind, inputPhase, location, time, 0, {}});
+    window()->sendInput({pointerId, kind, inputPhase, location, time, 0, {}});
     changed();
 }
 
-void WebHost::zoom(WebGesturePhase, double, platform::Point) {
-    // The scroll views zoom only from their own pinch so far; a wheel or trackpad
-    // pinch needs a host-driven zoom gesture on ScrollView before it can arrive.
+void WebHost::zoom(WebGesturePhase phase, double scale, platform::Point center) {
+    (void)phase; (void)scale; (void)center;
     changed();
 }
 
@@ -191,7 +191,7 @@ void WebHost::changed() {
 bool WebHost::render() {
     if (!dirty_) return false;
     dirty_ = false;
-    platform::Renderer::render(*window_, devicePixelRatio_, scratch_);
+    app_->render(scratch_);
     // Keeps the version current, so the page learns of new or moved controls.
     accessibilityElements();
     const bool same = scratch_.width() == framebuffer_.width() &&
@@ -227,7 +227,7 @@ void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
 
 std::vector<platform::ViewRef> WebHost::accessibleViews() const {
     std::vector<platform::ViewRef> views;
-    collectAccessible(window_, window_->bounds(), views);
+    collectAccessible(window(), window()->bounds(), views);
     return views;
 }
 
@@ -260,13 +260,9 @@ bool WebHost::activateAccessibilityElement(int id) {
     return activated;
 }
 
-void WebHost::layout(platform::Size size, double devicePixelRatio) {
-    const platform::Size points{side(size.width), side(size.height)};
-    devicePixelRatio_ = validRatio(devicePixelRatio, points);
-    window_->setScreenScale(devicePixelRatio_);
-    window_->setFrame({0, 0, points.width, points.height});
-    if (extension_ && extension_->isViewLoaded()) extension_->view()->setFrame(window_->bounds());
-    changed();
+void WebHost::setScreen(platform::Size size, double devicePixelRatio) {
+    size_ = {side(size.width), side(size.height)};
+    devicePixelRatio_ = validRatio(devicePixelRatio, size_);
 }
 
 } // namespace dotloom

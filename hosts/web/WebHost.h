@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosts/app/ExtensionHost.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/messaging/Conversation.h"
@@ -37,9 +38,10 @@ struct WebTouchSample {
 };
 
 // The messaging app's side of the extension in a browser. It owns the run loop,
-// whose clock follows the browser's, the window the extension's view lives in, the
-// open conversation, and the framebuffer the page shows; it turns the page's input
-// into the window's pointer input and renders the window at devicePixelRatio.
+// whose clock follows the browser's, the app that runs the Dotloom extension in its
+// window with the open conversation, and the framebuffer the page shows; it turns
+// the page's input into the window's pointer input and renders the window at
+// devicePixelRatio.
 class WebHost {
 public:
     struct Callbacks {
@@ -52,18 +54,18 @@ public:
 
     explicit WebHost(Callbacks callbacks = {});
 
-    // `documents`, when given, becomes the documents directory the extension writes
-    // its sticker files to (it is made if missing).
+    // Starts the extension in compact presentation filling `size`. `documents`, when
+    // given, becomes the documents directory the extension writes its sticker files
+    // to (it is made if missing).
     void start(platform::Size size, double devicePixelRatio, double now,
                std::optional<std::filesystem::path> documents = std::nullopt);
+    // The area has a new size in the present presentation, or a new pixel ratio.
     void resize(platform::Size size, double devicePixelRatio);
 
-    // Shows `extension` in the window, filling it, as the messaging app starts it.
-    void setExtension(std::shared_ptr<platform::ExtensionViewController> extension);
     // The messaging app changes the presentation: willTransition, the new size,
-    // didTransition.
+    // didTransition. The page calls it for its own switch and to answer a request.
     void setPresentation(platform::PresentationStyle style, platform::Size size);
-    platform::PresentationStyle presentation() const { return presentation_; }
+    platform::PresentationStyle presentation() const;
 
     void setAppearance(platform::Appearance appearance);
     void setStylusOnly(bool enabled);
@@ -74,6 +76,7 @@ public:
                std::span<const WebTouchSample> samples);
     void hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,
                platform::Point location, double time);
+    // A pinch from the wheel or trackpad; `scale` is relative to the gesture's start.
     void zoom(WebGesturePhase phase, double scale, platform::Point center);
 
     // Moves the run loop's clock to the browser's time, firing what fell due.
@@ -101,10 +104,13 @@ public:
     bool activateAccessibilityElement(int id);
 
     platform::RunLoop& runLoop() { return *loop_; }
-    const platform::WindowRef& window() const { return window_; }
+    // The running app; only after start.
+    ExtensionHost& app() { return *app_; }
 
 private:
-    void layout(platform::Size size, double devicePixelRatio);
+    const platform::WindowRef& window() const { return app_->window(); }
+    // Bounds a size and ratio from the page to what a framebuffer can take.
+    void setScreen(platform::Size size, double devicePixelRatio);
     // Anything the page or a timer did may have changed the picture.
     void changed();
     void insertSticker(const std::shared_ptr<platform::Sticker>& sticker,
@@ -114,14 +120,12 @@ private:
     Callbacks callbacks_;
     std::shared_ptr<platform::ManualClock> clock_;
     std::shared_ptr<platform::RunLoop> loop_;
-    platform::WindowRef window_;
-    std::shared_ptr<platform::ExtensionViewController> extension_;
+    std::unique_ptr<ExtensionHost> app_;
+    platform::Size size_;
     double devicePixelRatio_ = 1;
     platform::Framebuffer framebuffer_;
     platform::Framebuffer scratch_;
     bool dirty_ = true;
-
-    platform::PresentationStyle presentation_ = platform::PresentationStyle::compact;
 
     std::shared_ptr<platform::Conversation> conversation_;
     std::map<int, platform::Conversation::Completion> pendingInsertions_;

@@ -75,9 +75,11 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
         return errnoError("cannot write", path, written ? errno : writeError);
     }
     // mkstemp makes the file private; give it the usual permissions of a new file.
+    // The owner always keeps read and write: Emscripten's file system reports a
+    // umask of 0777, which would leave a file nobody can read back.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
+    ::chmod(temp.c_str(), (0666 & ~mask) | S_IRUSR | S_IWUSR);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());

@@ -14,8 +14,8 @@ after(async () => {
   await server?.close();
 });
 
-const light = [0xf2, 0xf2, 0xf7, 255];
-const dark = [0x1c, 0x1c, 0x1e, 255];
+const light = [255, 255, 255, 255];
+const dark = [0, 0, 0, 255];
 
 // As a person does it: a tap on the segment's label.
 async function chooseAppearance(page, name) {

@@ -12,7 +12,10 @@ const zoomEndDelayMs = 150;
 export async function startExtension({ area, canvas, controls, onInsertSticker, onRequestPresentation }) {
   const module = await createDotloom({
     onInsertSticker: (...args) => onInsertSticker(...args),
-    onRequestPresentation: (style) => onRequestPresentation(style === 1 ? 'expanded' : 'compact'),
+    // Answered after the module's call returns: the page moves the drawer, then tells
+    // the module the new size, which must not happen inside the call that asked.
+    onRequestPresentation: (style) =>
+      queueMicrotask(() => onRequestPresentation(style === 1 ? 'expanded' : 'compact')),
   });
   const context = canvas.getContext('2d', { alpha: false });
   const stats = { inputFrames: [], blits: [], frames: 0 };

@@ -1,5 +1,6 @@
 #include "hosts/web/WebHost.h"
 
+#include "kit/document/DocumentController.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/Png.h"
 #include "platform/messaging/Sticker.h"
@@ -40,21 +41,22 @@ TEST(WebHost, FramebufferCoversTheAreaAtTheDevicePixelRatio) {
 
 TEST(WebHost, RendersTheWindowOnlyWhenItChanged) {
     WebHost host;
-    host.start({4, 3}, 2, 0);
+    host.start({40, 30}, 2, 0);
     ASSERT_TRUE(host.render());
     EXPECT_FALSE(host.render());
-    EXPECT_EQ(host.framebuffer().pixel(0, 0), (Rgba8{0xF2, 0xF2, 0xF7, 0xFF}));
+    const std::vector<uint8_t> light(host.framebuffer().data(),
+                                     host.framebuffer().data() + host.framebuffer().byteCount());
 
     host.setAppearance(Appearance::light);
     EXPECT_FALSE(host.render()) << "the same pixels are no change";
     host.setAppearance(Appearance::dark);
     EXPECT_TRUE(host.render());
-    EXPECT_EQ(host.framebuffer().pixel(7, 5), (Rgba8{0x1C, 0x1C, 0x1E, 0xFF}));
+    EXPECT_FALSE(std::equal(light.begin(), light.end(), host.framebuffer().data()));
 
-    host.setPresentation(PresentationStyle::expanded, {4, 8});
+    host.setPresentation(PresentationStyle::expanded, {40, 80});
     EXPECT_EQ(host.presentation(), PresentationStyle::expanded);
     EXPECT_TRUE(host.render());
-    EXPECT_EQ(host.framebuffer().height(), 16);
+    EXPECT_EQ(host.framebuffer().height(), 160);
 }
 
 // The browser's clock drives the run loop: delayed work fires once its time has
@@ -80,121 +82,137 @@ TEST(WebHost, RunLoopClockFollowsTheBrowser) {
     EXPECT_DOUBLE_EQ(host.runLoop().now(), 101.0);
 }
 
-// A stand-in extension: one view that writes down the touches it gets and one
-// labelled control.
-struct Recorder : platform::View {
-    std::vector<std::string> log;
-    void note(const char* what, const platform::TouchSet& touches, const platform::Event* event) {
-        const auto& touch = touches.front();
-        std::string line = std::string(what) + " kind " +
-                           std::to_string(static_cast<int>(touch->kind())) + " at";
-        for (const auto& sample : event ? event->coalescedTouches(touch) : platform::TouchSet{})
-            line += " " + std::to_string(int(sample->locationInWindow().x)) + "," +
-                    std::to_string(int(sample->locationInWindow().y));
-        log.push_back(line);
-    }
-    void touchesBegan(const platform::TouchSet& t, const platform::Event* e) override {
-        note("began", t, e);
-    }
-    void touchesMoved(const platform::TouchSet& t, const platform::Event* e) override {
-        note("moved", t, e);
-    }
-    void touchesEnded(const platform::TouchSet& t, const platform::Event* e) override {
-        note("ended", t, e);
-    }
-    void touchesCancelled(const platform::TouchSet& t, const platform::Event* e) override {
-        note("cancelled", t, e);
-    }
-};
-
-struct Control : platform::View {
-    int activations = 0;
-    bool accessibilityActivate() override { return ++activations, true; }
-};
-
-struct TestExtension : platform::ExtensionViewController {
-    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    std::shared_ptr<Control> send = std::make_shared<Control>();
-    std::vector<std::string> transitions;
-
-    void loadView() override {
-        setView(recorder);
-        send->setFrame({300, 10, 60, 40});
-        send->accessibilityLabel = "Send \"now\"";
-        recorder->addSubview(send);
-    }
-    void willTransition(PresentationStyle style) override {
-        transitions.push_back("will " + std::to_string(int(style)) + " at height " +
-                              std::to_string(int(view()->bounds().height())));
-    }
-    void didTransition(PresentationStyle style) override {
-        transitions.push_back("did " + std::to_string(int(style)) + " at height " +
-                              std::to_string(int(view()->bounds().height())));
-    }
-};
-
-struct ExtensionFixture : ::testing::Test {
+// The Dotloom extension running in the host, as the page starts it.
+struct WebExtension : ::testing::Test {
     std::vector<PresentationStyle> requested;
     WebHost host{{{}, [this](PresentationStyle style) { requested.push_back(style); }}};
-    std::shared_ptr<TestExtension> extension = std::make_shared<TestExtension>();
 
-    ExtensionFixture() {
+    WebExtension() {
         host.start({390, 300}, 2, 10.0);
-        host.setExtension(extension);
+        host.advanceClock(11.0); // past the first fit
+    }
+    DocumentController& document() { return *host.app().canvas()->documentController; }
+    // The window point at the centre of sprite pixel (x, y).
+    platform::Point pixelCentre(int x, int y) {
+        const auto& sprite = host.app().canvas()->spriteView;
+        const platform::Rect b = sprite->bounds();
+        return sprite->convertToWindow({b.width() * (x + 0.5) / 16, b.height() * (y + 0.5) / 16});
+    }
+    void stroke(int64_t id, platform::TouchKind kind, std::vector<platform::Point> points,
+                double at = 11.0) {
+        std::vector<WebTouchSample> samples;
+        for (const auto& p : points) samples.push_back({p, 0.5, 1.2, 0, at += 0.01});
+        host.touch(id, kind, WebTouchPhase::began, {samples.data(), 1});
+        host.touch(id, kind, WebTouchPhase::moved, samples);
+        host.touch(id, kind, WebTouchPhase::ended, {&samples.back(), 1});
     }
 };
 
-TEST_F(ExtensionFixture, PointerInputArrivesAsTouchesWithTheirSamples) {
-    EXPECT_EQ(extension->view()->bounds(), (platform::Rect{0, 0, 390, 300}));
-    const WebTouchSample down[] = {{{10, 20}, 0.5, 1.2, 0, 10.0}};
-    const WebTouchSample moves[] = {
-        {{11, 20}, 0.5, 1.2, 0, 10.01}, {{12, 21}, 0.5, 1.2, 0, 10.02}, {{14, 22}, 0.6, 1.2, 0, 10.03}};
-    host.touch(2, platform::TouchKind::stylus, WebTouchPhase::began, down);
-    host.touch(2, platform::TouchKind::stylus, WebTouchPhase::moved, moves);
-    host.touch(2, platform::TouchKind::stylus, WebTouchPhase::cancelled, {moves + 2, 1});
-    host.touch(3, platform::TouchKind::finger, WebTouchPhase::began, down);
-    host.touch(3, platform::TouchKind::finger, WebTouchPhase::ended, down);
-    EXPECT_EQ(extension->recorder->log,
-              (std::vector<std::string>{"began kind 1 at 10,20", "moved kind 1 at 11,20 12,21 14,22",
-                                        "cancelled kind 1 at 14,22", "began kind 0 at 10,20",
-                                        "ended kind 0 at 10,20"}));
+TEST_F(WebExtension, AStylusStrokeDrawsEveryCoalescedSample) {
+    const ColorComponents black = document().toolColorComponents;
+    stroke(2, platform::TouchKind::stylus,
+           {pixelCentre(1, 1), pixelCentre(2, 1), pixelCentre(3, 1), pixelCentre(3, 4)});
+    for (const PixelPoint p : {PixelPoint{1, 1}, PixelPoint{2, 1}, PixelPoint{3, 1}, PixelPoint{3, 4}})
+        EXPECT_EQ(document().getColorComponents(p), black) << p.x << "," << p.y;
+    EXPECT_EQ(document().getColorComponents({0, 0}), ColorComponents::clear);
+    EXPECT_TRUE(host.render());
+
+    // A mouse draws like a finger; a cancelled touch takes its stroke back.
+    const WebTouchSample down[] = {{pixelCentre(8, 8), 0, 0, 0, 12.0}};
+    host.touch(5, platform::TouchKind::indirectPointer, WebTouchPhase::began, down);
+    host.touch(5, platform::TouchKind::indirectPointer, WebTouchPhase::cancelled, down);
+    EXPECT_EQ(document().getColorComponents({8, 8}), ColorComponents::clear);
 }
 
-TEST_F(ExtensionFixture, PresentationChangesResizeBetweenWillAndDidTransition) {
-    extension->requestPresentationStyle(PresentationStyle::expanded);
+TEST_F(WebExtension, PresentationRequestsGoToThePageWhichAnswersWithTheNewSize) {
+    host.app().controller()->requestPresentationStyle(PresentationStyle::expanded);
     EXPECT_EQ(requested, std::vector<PresentationStyle>{PresentationStyle::expanded});
+    EXPECT_EQ(host.presentation(), PresentationStyle::compact) << "the page moves first";
+
     host.setPresentation(PresentationStyle::expanded, {390, 800});
-    EXPECT_EQ(extension->presentationStyle(), PresentationStyle::expanded);
-    EXPECT_EQ(extension->transitions,
-              (std::vector<std::string>{"will 1 at height 300", "did 1 at height 800"}));
-    EXPECT_EQ(extension->activeConversation(), host.conversation());
+    EXPECT_EQ(host.presentation(), PresentationStyle::expanded);
+    EXPECT_EQ(host.app().window()->bounds().height(), 800);
+    host.advanceClock(11.25); // the layout refresh after the transition
+    EXPECT_EQ(host.app().controller()->stackView.lock()->axis(), platform::LayoutAxis::vertical);
+
+    host.resize({360, 780}, 3);
+    host.render();
+    EXPECT_EQ(host.framebuffer().width(), 1080);
+    host.setPresentation(PresentationStyle::compact, {360, 300});
+    host.render();
+    EXPECT_EQ(host.framebuffer().height(), 900);
+    EXPECT_EQ(host.app().controller()->activeConversation(), host.conversation());
 }
 
-TEST_F(ExtensionFixture, ControlsAreListedForAssistiveTechnologyAndActivate) {
+TEST_F(WebExtension, ControlsAreListedForAssistiveTechnologyAndActivate) {
     host.render();
-    EXPECT_EQ(host.accessibilityElements(),
-              "[{\"id\":1,\"label\":\"Send \\\"now\\\"\",\"x\":300.00,\"y\":10.00,"
-              "\"width\":60.00,\"height\":40.00,\"selected\":false}]");
+    const std::string elements = host.accessibilityElements();
+    for (const char* label : {"\"label\":\"Clear\"", "\"label\":\"Send\"", "\"label\":\"Colour 000000\""})
+        EXPECT_NE(elements.find(label), std::string::npos) << label << " in " << elements;
+
+    document().brushPaint(makeColor(1, 2, 3), {4, 4}, {1, 1});
     const int version = host.accessibilityVersion();
-    EXPECT_TRUE(host.activateAccessibilityElement(1));
-    EXPECT_FALSE(host.activateAccessibilityElement(2));
-    EXPECT_EQ(extension->send->activations, 1);
+    EXPECT_TRUE(host.activateAccessibilityElement(1)) << "Clear comes first";
+    EXPECT_EQ(document().getColorComponents({4, 4}), ColorComponents::clear);
+    EXPECT_FALSE(host.activateAccessibilityElement(0));
+    EXPECT_FALSE(host.activateAccessibilityElement(1000));
 
-    extension->send->setHidden(true);
-    host.resize({390, 300}, 2);
+    host.setPresentation(PresentationStyle::expanded, {390, 800});
+    host.advanceClock(11.25);
     host.render();
-    EXPECT_EQ(host.accessibilityElements(), "[]");
-    EXPECT_GT(host.accessibilityVersion(), version);
+    EXPECT_GT(host.accessibilityVersion(), version) << "the controls moved";
 }
 
-TEST_F(ExtensionFixture, SettingsAreTheSystemSettings) {
+// Two fingers pinch the canvas through the window; the first finger's short stroke
+// before the second arrived is taken back.
+TEST_F(WebExtension, TwoFingersPinchZoomAndLeaveNoDot) {
+    const double before = host.app().canvas()->zoomScale();
+    const platform::Point a = pixelCentre(6, 8), b = pixelCentre(9, 8);
+    auto send = [&](int64_t id, WebTouchPhase phase, platform::Point p, double at) {
+        const WebTouchSample sample{p, 0, 0, 0, at};
+        host.touch(id, platform::TouchKind::finger, phase, {&sample, 1});
+    };
+    send(1, WebTouchPhase::began, a, 11.00);
+    send(1, WebTouchPhase::moved, {a.x + 2, a.y}, 11.01);
+    send(2, WebTouchPhase::began, b, 11.02);
+    send(1, WebTouchPhase::moved, {a.x - 10, a.y}, 11.03);
+    send(2, WebTouchPhase::moved, {b.x + 10, b.y}, 11.03);
+    send(1, WebTouchPhase::moved, {a.x - 30, a.y}, 11.04);
+    send(2, WebTouchPhase::moved, {b.x + 30, b.y}, 11.04);
+    send(1, WebTouchPhase::ended, {a.x - 30, a.y}, 11.05);
+    send(2, WebTouchPhase::ended, {b.x + 30, b.y}, 11.05);
+    host.advanceClock(12);
+    EXPECT_GT(host.app().canvas()->zoomScale(), before * 1.5);
+    for (int x = 0; x < 16; ++x)
+        EXPECT_EQ(document().getColorComponents({x, 8}), ColorComponents::clear) << x;
+}
+
+// The device's settings reach the extension: with stylus-only drawing on, once a
+// stylus has touched, a finger no longer draws.
+TEST_F(WebExtension, StylusOnlyDrawingIgnoresFingersAfterAStylusTouch) {
     host.setStylusOnly(true);
     host.setDoubleTapAction(platform::PencilPreferredAction::showColorPalette);
-    EXPECT_TRUE(platform::SystemSettings::shared().prefersPencilOnlyDrawing);
     EXPECT_EQ(platform::SystemSettings::shared().preferredTapAction,
               platform::PencilPreferredAction::showColorPalette);
+    stroke(2, platform::TouchKind::stylus, {pixelCentre(1, 1)});
+    stroke(3, platform::TouchKind::finger, {pixelCentre(6, 6), pixelCentre(7, 6)}, 12.0);
+    EXPECT_NE(document().getColorComponents({1, 1}), ColorComponents::clear);
+    EXPECT_EQ(document().getColorComponents({6, 6}), ColorComponents::clear);
     host.setStylusOnly(false);
     host.setDoubleTapAction(platform::PencilPreferredAction::switchEraser);
+}
+
+TEST_F(WebExtension, AWheelPinchZoomsTheCanvasAboutThePointer) {
+    auto canvas = host.app().canvas();
+    const double before = canvas->zoomScale();
+    const platform::Point at = pixelCentre(4, 4);
+    host.zoom(WebGesturePhase::began, 1, at);
+    host.zoom(WebGesturePhase::changed, 2, at);
+    host.zoom(WebGesturePhase::ended, 2, at);
+    EXPECT_DOUBLE_EQ(canvas->zoomScale(), before * 2);
+    const platform::Point after = pixelCentre(4, 4);
+    EXPECT_NEAR(after.x, at.x, 0.5);
+    EXPECT_NEAR(after.y, at.y, 0.5);
 }
 
 // The messaging app's side of insertion: the page sees the sticker's bytes and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <vector>
 
 using platform::testing::ScratchDisk;
@@ -67,4 +68,27 @@ TEST(Files, WritingIntoAMissingFolderIsReported) {
     ASSERT_TRUE(error);
     EXPECT_NE(error->description.find("No such file or directory"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A new file gets the usual permissions under the process's umask, yet its owner
+// can always read it back, even under a umask that forbids everything (the one
+// the browser build's file system reports).
+TEST(Files, AWrittenFileCanBeReadBackUnderAnyUmask) {
+    const auto folder = std::filesystem::temp_directory_path() / "dotloom-umask";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        mode_t umask;
+        std::filesystem::perms perms;
+    };
+    using P = std::filesystem::perms;
+    for (const Case& c : {Case{022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+                          Case{0777, P::owner_read | P::owner_write}}) {
+        const mode_t previous = ::umask(c.umask);
+        const auto error = platform::writeFileAtomically(folder / "x.png", std::vector<uint8_t>{7});
+        ::umask(previous);
+        ASSERT_FALSE(error) << error->description;
+        EXPECT_EQ(std::filesystem::status(folder / "x.png").permissions(), c.perms) << c.umask;
+        EXPECT_EQ(platform::readFile(folder / "x.png").bytes, std::vector<uint8_t>{7});
+    }
+    std::filesystem::remove_all(folder);
 }
