@@ -171,7 +171,10 @@ void WebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase
 }
 
 void WebHost::zoom(WebGesturePhase phase, double scale, platform::Point center) {
-    (void)phase; (void)scale; (void)center;
+    const auto zoomPhase = phase == WebGesturePhase::began     ? platform::ZoomPhase::began
+                           : phase == WebGesturePhase::changed ? platform::ZoomPhase::changed
+                                                               : platform::ZoomPhase::ended;
+    window()->sendZoom(zoomPhase, scale, center);
     changed();
 }
 

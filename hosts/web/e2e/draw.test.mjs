@@ -215,6 +215,21 @@ test('two fingers pinch-zoom the canvas, and the first finger leaves no dot', as
   assert.equal(opaque, 0, 'the sticker is still blank');
 });
 
+test('Ctrl-wheel over the canvas zooms it like a pinch', async () => {
+  const square = await checkerSquare();
+  const box = await spriteBox();
+  const o = await canvasOrigin();
+  const at = centre(box, 8, 8);
+  await page.mouse.move(o.x + at.x, o.y + at.y);
+  await page.keyboard.down('Control');
+  for (let i = 0; i < 3; i++) await page.mouse.wheel(0, -100);
+  await page.keyboard.up('Control');
+  await settle();
+  const zoomed = await checkerSquare();
+  assert.ok(zoomed > square * 1.5, `checkerboard square ${square} → ${zoomed} CSS px`);
+  assert.equal(await page.evaluate(() => scrollY), 0);
+});
+
 test('expanded presentation stacks the palette under the canvas once laid out again', async () => {
   const compact = await spriteBox();
   const before = await control(await firstColourLabel());
