@@ -65,6 +65,12 @@ PixelBox PixelBox::intersection(const PixelBox& o) const {
     return b;
 }
 
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (o.isEmpty()) return isEmpty() ? PixelBox{} : *this;
+    if (isEmpty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
 Rasterizer::Rasterizer(Framebuffer& target)
     : target_(target), clip_{0, 0, target.width(), target.height()} {}
 
@@ -143,9 +149,11 @@ void Rasterizer::strokeRoundedRectInside(const Rect& rect, double radius, double
     for (int j = box.y0; j < box.y1; ++j) {
         uint32_t* row = target_.row(j);
         const bool skipMiddle = !inner.isEmpty() && inner.rowIsFull(j);
+        const int middle0 = inner.fullX0(), middle1 = inner.fullX1();
         for (int i = box.x0; i < box.x1; ++i) {
-            if (skipMiddle && i == inner.fullX0() && inner.fullX0() < inner.fullX1()) {
-                i = inner.fullX1() - 1; // inside the border: nothing to draw
+            // Inside the border there is nothing to draw (the clip may start there).
+            if (skipMiddle && i >= middle0 && i < middle1) {
+                i = middle1 - 1;
                 continue;
             }
             const double coverage = outer.at(i, j) - (inner.isEmpty() ? 0 : inner.at(i, j));

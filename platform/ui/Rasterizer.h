@@ -16,6 +16,8 @@ struct PixelBox {
     int y1 = 0;
     bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
     PixelBox intersection(const PixelBox& o) const;
+    // The smallest box holding both; an empty box adds nothing.
+    PixelBox united(const PixelBox& o) const;
     friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/ColorConversion.h"
 #include "platform/graphics/Png.h"
+#include "platform/ui/DeviceTransform.h"
 #include "platform/ui/Rasterizer.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/View.h"
@@ -13,32 +14,7 @@ namespace platform {
 
 namespace {
 
-// Layer coordinates to device pixels: a uniform scale and an offset.
-struct Transform {
-    double k = 1, ox = 0, oy = 0;
-    Point apply(Point p) const { return {ox + k * p.x, oy + k * p.y}; }
-    Rect apply(const Rect& r) const {
-        const Point o = apply(r.origin);
-        return {o.x, o.y, r.size.width * k, r.size.height * k};
-    }
-};
-
-bool finite(const Transform& t) {
-    return std::isfinite(t.k) && std::isfinite(t.ox) && std::isfinite(t.oy) && t.k > 0;
-}
-
-PixelBox roundedBox(const Rect& r) {
-    const double limit = 1e9;
-    auto at = [&](double v) { return int(std::lround(std::clamp(v, -limit, limit))); };
-    return {at(r.minX()), at(r.minY()), at(r.maxX()), at(r.maxY())};
-}
-
-MagnificationFilter filterFor(const Layer& layer, const Image& image, const Rect& device) {
-    const bool magnified = device.width() >= double(image.width()) &&
-                           device.height() >= double(image.height());
-    const LayerFilter f = magnified ? layer.magnificationFilter : layer.minificationFilter;
-    return f == LayerFilter::nearest ? MagnificationFilter::nearest : MagnificationFilter::linear;
-}
+using Transform = DeviceTransform;
 
 void strokeShape(const ShapeLayer& shape, const Transform& own, double opacity, Rasterizer& r) {
     if (!shape.strokeColor || !(shape.lineWidth > 0) || shape.path.isEmpty()) return;
@@ -51,15 +27,12 @@ void strokeShape(const ShapeLayer& shape, const Transform& own, double opacity, 
 
 void drawTree(const Layer& layer, const Transform& parent, double opacity, Rasterizer& r,
               bool skipBackground, int depth) {
-    // Depth guards against absurd trees; real ones are a few dozen levels deep.
-    if (layer.hidden || !(layer.opacity > 0) || depth > 256) return;
+    if (layer.hidden || !(layer.opacity > 0) || depth > maximumLayerDepth) return;
     opacity *= std::min(layer.opacity, 1.0);
     const Rect device = parent.apply(layer.frame);
-    const double k = parent.k * layer.scale;
-    const Transform own{k, device.origin.x - k * layer.boundsOrigin.x,
-                        device.origin.y - k * layer.boundsOrigin.y};
-    if (!finite(own)) return;
-    const double radius = layer.cornerRadius * k;
+    const Transform own = parent.inside(layer);
+    if (!own.isFinite()) return;
+    const double radius = layer.cornerRadius * own.k;
 
     if (layer.backgroundColor && !skipBackground)
         r.fillRoundedRect(device, radius, Renderer::pixelColor(*layer.backgroundColor, opacity));
@@ -74,7 +47,7 @@ void drawTree(const Layer& layer, const Transform& parent, double opacity, Raste
     r.setClip(saved);
 
     if (layer.borderWidth > 0)
-        r.strokeRoundedRectInside(device, radius, layer.borderWidth * k,
+        r.strokeRoundedRectInside(device, radius, layer.borderWidth * own.k,
                                   Renderer::pixelColor(layer.borderColor, opacity));
 }
 
@@ -101,12 +74,10 @@ bool isOpaque(const ImageRef& image) {
 // coat beneath it need not be painted. Only whole pixels count.
 void findCover(const Layer& layer, const Transform& parent, const PixelBox& clip, PixelBox& best,
                int depth) {
-    if (layer.hidden || layer.opacity < 1 || depth > 256) return;
+    if (layer.hidden || layer.opacity < 1 || depth > maximumLayerDepth) return;
     const Rect device = parent.apply(layer.frame);
-    const double k = parent.k * layer.scale;
-    const Transform own{k, device.origin.x - k * layer.boundsOrigin.x,
-                        device.origin.y - k * layer.boundsOrigin.y};
-    if (!finite(own)) return;
+    const Transform own = parent.inside(layer);
+    if (!own.isFinite()) return;
     auto consider = [&](PixelBox box) {
         box = box.intersection(clip);
         const auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * (b.y1 - b.y0); };
@@ -136,18 +107,18 @@ void findCover(const Layer& layer, const Transform& parent, const PixelBox& clip
     for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, best, depth + 1);
 }
 
-// Paints `color` over the framebuffer except inside `hole`.
-void fillAround(Framebuffer& fb, Rgba8 color, const PixelBox& hole) {
-    if (hole.isEmpty()) {
-        fb.fill(color);
-        return;
+// Sets the pixels of `region` to `color` (transparent too), except inside `hole`.
+void fillAround(Framebuffer& fb, Rgba8 color, const PixelBox& region, const PixelBox& hole) {
+    const uint32_t value = Framebuffer::pack(color);
+    for (int j = region.y0; j < region.y1; ++j) {
+        uint32_t* row = fb.row(j);
+        if (hole.isEmpty() || j < hole.y0 || j >= hole.y1) {
+            std::fill(row + region.x0, row + region.x1, value);
+            continue;
+        }
+        std::fill(row + region.x0, row + hole.x0, value);
+        std::fill(row + hole.x1, row + region.x1, value);
     }
-    Rasterizer r(fb);
-    const double w = fb.width(), h = fb.height();
-    r.fillRect({0, 0, w, double(hole.y0)}, color);
-    r.fillRect({0, double(hole.y1), w, h - hole.y1}, color);
-    r.fillRect({0, double(hole.y0), double(hole.x0), double(hole.y1 - hole.y0)}, color);
-    r.fillRect({double(hole.x1), double(hole.y0), w - hole.x1, double(hole.y1 - hole.y0)}, color);
 }
 
 } // namespace
@@ -166,36 +137,53 @@ void Renderer::drawLayer(const Layer& layer, double scale, Point origin, Framebu
              1, r, false, 0);
 }
 
-void Renderer::render(View& root, double scale, Framebuffer& target) {
-    if (!(scale > 0) || !std::isfinite(scale)) {
-        target = Framebuffer();
-        return;
-    }
-    root.layoutIfNeeded();
+PixelBox Renderer::frameBox(View& root, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return {};
     const Rect frame = root.frame();
     const double w = std::ceil(frame.width() * scale - 1e-9), h = std::ceil(frame.height() * scale - 1e-9);
     const bool fits = std::isfinite(w) && std::isfinite(h) && w <= Framebuffer::maxSide &&
                       h <= Framebuffer::maxSide;
-    const int width = fits ? int(w) : 0, height = fits ? int(h) : 0;
-    if (target.width() != width || target.height() != height) target = Framebuffer(width, height);
+    if (!fits || !(w > 0) || !(h > 0) || w * h > double(Framebuffer::maxPixels)) return {};
+    return {0, 0, int(w), int(h)};
+}
+
+void Renderer::render(View& root, double scale, Framebuffer& target) {
+    render(root, scale, target, {0, 0, Framebuffer::maxSide, Framebuffer::maxSide});
+}
+
+void Renderer::render(View& root, double scale, Framebuffer& target, PixelBox region) {
+    root.layoutIfNeeded();
+    const PixelBox all = frameBox(root, scale);
+    if (target.width() != all.x1 || target.height() != all.y1) {
+        target = Framebuffer(all.x1, all.y1);
+        region = all;
+    }
     if (target.isEmpty()) return;
+    region = region.intersection(all);
+    if (region.isEmpty()) return;
 
     const Layer& layer = *root.layer();
+    const bool visible = !layer.hidden && layer.opacity >= 1;
     // An opaque square background is the first coat: no need to clear beneath it.
-    const bool opaqueBackground = layer.backgroundColor && layer.cornerRadius == 0 &&
-                                  !layer.hidden && layer.opacity >= 1 &&
+    const bool opaqueBackground = visible && layer.backgroundColor && layer.cornerRadius == 0 &&
                                   pixelColor(*layer.backgroundColor).a == 255;
+    const Rect frame = root.frame();
     const Transform top{scale, -scale * frame.origin.x, -scale * frame.origin.y};
+    // Pixels that a sublayer paints opaque need no coat; a root that is hidden or
+    // translucent lets the coat show through them, so it has none.
     PixelBox cover;
-    const PixelBox all{0, 0, target.width(), target.height()};
-    for (const auto& sub : layer.sublayers()) {
+    if (visible) {
         const Rect device = top.apply(layer.frame);
-        const Transform own{top.k * layer.scale, device.origin.x - top.k * layer.scale * layer.boundsOrigin.x,
-                            device.origin.y - top.k * layer.scale * layer.boundsOrigin.y};
-        findCover(*sub, own, layer.masksToBounds ? all.intersection(roundedBox(device)) : all, cover, 1);
+        const Transform own = top.inside(layer);
+        const PixelBox inside =
+            layer.masksToBounds ? region.intersection(roundedBox(device)) : region;
+        if (own.isFinite())
+            for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, cover, 1);
     }
-    fillAround(target, opaqueBackground ? pixelColor(*layer.backgroundColor) : Rgba8{}, cover);
+    fillAround(target, opaqueBackground ? pixelColor(*layer.backgroundColor) : Rgba8{}, region,
+               cover);
     Rasterizer r(target);
+    r.setClip(region);
     drawTree(layer, top, 1, r, opaqueBackground, 0);
 }
 

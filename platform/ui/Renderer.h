@@ -2,6 +2,7 @@
 
 #include "platform/ui/Framebuffer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Rasterizer.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,14 @@ public:
     // finite gives an empty framebuffer.
     static void render(View& root, double scale, Framebuffer& target);
     static Framebuffer render(View& root, double scale);
+    // Draws only the pixels inside `region` and leaves the rest of `target` as it
+    // was: inside it the pixels are exactly those of a full render. A target of
+    // another size is resized and drawn whole. With a DamageTracker's region this
+    // brings the previous frame up to date.
+    static void render(View& root, double scale, Framebuffer& target, PixelBox region);
+    // The device pixels a render of `root` at `scale` fills, {0, 0, width, height};
+    // empty when there is nothing to draw. Does not lay the tree out.
+    static PixelBox frameBox(View& root, double scale);
     // The rendered tree as a PNG file's bytes; absent when there is nothing to draw
     // or encoding fails.
     static std::optional<std::vector<uint8_t>> pngScreenshot(View& root, double scale);
