@@ -14,8 +14,8 @@ namespace platform {
 namespace {
 
 bool finite(const Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
-           std::isfinite(r.size.width) && std::isfinite(r.size.height);
+    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+           std::isfinite(r.size.height);
 }
 
 // The pixels `rect` touches and one more all round, for antialiased edges and for
@@ -38,8 +38,10 @@ PixelBox differingPixels(const Image& a, const Image& b) {
         if (std::memcmp(ra, rb, size_t(rowBytes)) == 0) continue;
         auto same = [&](int64_t x) { return std::memcmp(ra + 4 * x, rb + 4 * x, 4) == 0; };
         int64_t left = 0, right = w;
-        while (same(left)) ++left;
-        while (same(right - 1)) --right;
+        while (same(left))
+            ++left;
+        while (same(right - 1))
+            --right;
         x0 = std::min(x0, left);
         x1 = std::max(x1, right);
         y0 = std::min(y0, y);
@@ -182,7 +184,8 @@ void DamageTracker::note(const Layer& layer, const DeviceTransform& parent, doub
 
     const PixelBox inside = layer.masksToBounds ? clip.intersection(roundedBox(device)) : clip;
     if (!inside.isEmpty())
-        for (const auto& sub : layer.sublayers()) note(*sub, own, opacity, inside, false, depth + 1);
+        for (const auto& sub : layer.sublayers())
+            note(*sub, own, opacity, inside, false, depth + 1);
 
     if (layer.borderWidth > 0) {
         Paint after;
@@ -223,8 +226,8 @@ void DamageTracker::noteContents(const Layer& layer, const Rect& device, const D
     }
     const double half = shape->lineWidth * own.k / 2;
     const Rect r = own.apply(*paint.path->bounds);
-    box = box.united(touched({r.minX() - half, r.minY() - half, r.width() + 2 * half,
-                              r.height() + 2 * half}));
+    box = box.united(
+        touched({r.minX() - half, r.minY() - half, r.width() + 2 * half, r.height() + 2 * half}));
 }
 
 std::shared_ptr<const DamageTracker::PathSnapshot>
@@ -247,15 +250,20 @@ PixelBox DamageTracker::changes() const {
     };
     const size_t n = std::min(old.size(), now.size());
     size_t head = 0, tail = 0;
-    while (head < n && alike(old[head], now[head])) ++head;
-    while (tail < n - head && alike(old[old.size() - 1 - tail], now[now.size() - 1 - tail])) ++tail;
+    while (head < n && alike(old[head], now[head]))
+        ++head;
+    while (tail < n - head && alike(old[old.size() - 1 - tail], now[now.size() - 1 - tail]))
+        ++tail;
 
     PixelBox damage;
-    for (size_t i = 0; i < head; ++i) damage = damage.united(now[i].changedFrom(old[i]));
+    for (size_t i = 0; i < head; ++i)
+        damage = damage.united(now[i].changedFrom(old[i]));
     for (size_t i = 1; i <= tail; ++i)
         damage = damage.united(now[now.size() - i].changedFrom(old[old.size() - i]));
-    for (size_t i = head; i < old.size() - tail; ++i) damage = damage.united(old[i].box);
-    for (size_t i = head; i < now.size() - tail; ++i) damage = damage.united(now[i].box);
+    for (size_t i = head; i < old.size() - tail; ++i)
+        damage = damage.united(old[i].box);
+    for (size_t i = head; i < now.size() - tail; ++i)
+        damage = damage.united(now[i].box);
     return damage;
 }
 

@@ -28,7 +28,7 @@ class View;
 // The cost is a walk of the layers, plus a comparison of the pixels of replaced
 // images and of the points of changed paths.
 class DamageTracker {
-public:
+  public:
     DamageTracker();
     ~DamageTracker();
     DamageTracker(const DamageTracker&) = delete;
@@ -42,7 +42,7 @@ public:
     // Makes the next update return the whole frame (say, when the pixels were lost).
     void invalidate() { valid_ = false; }
 
-private:
+  private:
     struct Paint;
     struct PathSnapshot;
     // What the whole frame depends on besides its layers.

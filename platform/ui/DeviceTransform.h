@@ -42,8 +42,8 @@ inline PixelBox roundedBox(const Rect& r) {
 
 // How a layer's image is sampled when drawn over `device`.
 inline MagnificationFilter filterFor(const Layer& layer, const Image& image, const Rect& device) {
-    const bool magnified = device.width() >= double(image.width()) &&
-                           device.height() >= double(image.height());
+    const bool magnified =
+        device.width() >= double(image.width()) && device.height() >= double(image.height());
     const LayerFilter f = magnified ? layer.magnificationFilter : layer.minificationFilter;
     return f == LayerFilter::nearest ? MagnificationFilter::nearest : MagnificationFilter::linear;
 }

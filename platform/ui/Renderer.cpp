@@ -170,9 +170,11 @@ void Renderer::render(View& root, double scale, Framebuffer& target, PixelBox re
     const Rect frame = root.frame();
     const Transform top{scale, -scale * frame.origin.x, -scale * frame.origin.y};
     // Pixels that a sublayer paints opaque need no coat; a root that is hidden or
-    // translucent lets the coat show through them, so it has none.
+    // translucent lets the coat show through them, so it has none. In a small region
+    // the coat costs less than the search.
+    const auto area = [](const PixelBox& b) { return int64_t(b.x1 - b.x0) * (b.y1 - b.y0); };
     PixelBox cover;
-    if (visible) {
+    if (visible && area(region) * 4 >= area(all)) {
         const Rect device = top.apply(layer.frame);
         const Transform own = top.inside(layer);
         const PixelBox inside =

@@ -104,28 +104,43 @@ void change(Scene& s, std::mt19937& rng, std::ostream& log) {
     auto quarter = [&](int lo, int hi) { return lo + pick((hi - lo) * 4 + 1) * 0.25; };
     const std::vector<ViewRef> views{s.scroll, s.sprite, s.hover, s.card, s.child, s.spare};
     const ViewRef view = views[size_t(pick(int(views.size())))];
-    const std::vector<std::optional<Color>> colors{
-        std::nullopt, Color::sRGB(1, 1, 0), Color::sRGB(0.2, 0.4, 0.6, 0.5), Color::sRGB(0, 0, 0, 0)};
+    const std::vector<std::optional<Color>> colors{std::nullopt, Color::sRGB(1, 1, 0),
+                                                   Color::sRGB(0.2, 0.4, 0.6, 0.5),
+                                                   Color::sRGB(0, 0, 0, 0)};
     const int op = pick(14);
     log << op << ' ';
     switch (op) {
-    case 0: view->setFrame(view->frame().offsetBy(quarter(-3, 3), quarter(-3, 3))); break;
+    case 0:
+        view->setFrame(view->frame().offsetBy(quarter(-3, 3), quarter(-3, 3)));
+        break;
     case 1: {
         Rect f = view->frame();
-        f.size = {std::max(0.0, f.size.width + quarter(-2, 2)), std::max(0.0, f.size.height + quarter(-2, 2))};
+        f.size = {std::max(0.0, f.size.width + quarter(-2, 2)),
+                  std::max(0.0, f.size.height + quarter(-2, 2))};
         view->setFrame(f);
         break;
     }
-    case 2: view->setBackgroundColor(colors[size_t(pick(int(colors.size())))]); break;
+    case 2:
+        view->setBackgroundColor(colors[size_t(pick(int(colors.size())))]);
+        break;
     case 3:
         for (int n = 1 + pick(3); n > 0; --n)
-            s.setPixel(pick(16), pick(16), {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(pick(2) ? 255 : 90)});
+            s.setPixel(
+                pick(16), pick(16),
+                {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(pick(2) ? 255 : 90)});
         break;
-    case 4: s.scroll->setContentOffset({quarter(-4, 20), quarter(-4, 20)}); break;
-    case 5: s.scroll->setZoomScale(quarter(1, 4)); break;
-    case 6: view->setHidden(!view->isHidden()); break;
+    case 4:
+        s.scroll->setContentOffset({quarter(-4, 20), quarter(-4, 20)});
+        break;
+    case 5:
+        s.scroll->setZoomScale(quarter(1, 4));
+        break;
+    case 6:
+        view->setHidden(!view->isHidden());
+        break;
     case 7:
-        if (s.spare->superview()) s.spare->removeFromSuperview();
+        if (s.spare->superview())
+            s.spare->removeFromSuperview();
         else {
             const std::vector<ViewRef> parents{s.window, s.card, s.sprite};
             const ViewRef parent = parents[size_t(pick(3))];
@@ -137,7 +152,9 @@ void change(Scene& s, std::mt19937& rng, std::ostream& log) {
         view->layer()->borderWidth = quarter(0, 1);
         view->layer()->borderColor = Color::sRGB(0, pick(2), 1, pick(2) ? 1 : 0.5);
         break;
-    case 9: (pick(4) ? view : s.window)->setAlpha(std::vector{1.0, 0.5, 0.0}[size_t(pick(3))]); break;
+    case 9:
+        (pick(4) ? view : s.window)->setAlpha(std::vector{1.0, 0.5, 0.0}[size_t(pick(3))]);
+        break;
     case 10:
         s.sprite->layer()->magnificationFilter =
             pick(2) ? LayerFilter::linear : LayerFilter::nearest;
@@ -153,8 +170,12 @@ void change(Scene& s, std::mt19937& rng, std::ostream& log) {
             s.grid->frame = s.grid->frame.offsetBy(quarter(-1, 1), quarter(-1, 1));
         }
         break;
-    case 12: view->layer()->masksToBounds = !view->layer()->masksToBounds; break;
-    case 13: s.window->insertSubview(s.window->subviews().back(), 0); break;
+    case 12:
+        view->layer()->masksToBounds = !view->layer()->masksToBounds;
+        break;
+    case 13:
+        s.window->insertSubview(s.window->subviews().back(), 0);
+        break;
     }
 }
 
@@ -223,7 +244,9 @@ TEST(DamageTrackerTest, ChangedSpritePixelDamagesOnlyItsDevicePixels) {
 // framebuffer held; outside it the old pixels stay. Roots that are clear, translucent
 // or hidden put no coat of their own under opaque subviews.
 TEST(DamageTrackerTest, RegionRenderRepaintsExactlyTheRegionOverStalePixels) {
-    const std::vector<PixelBox> regions{{0, 0, 96, 72}, {50, 0, 96, 30}, {10, 10, 40, 40}, {60, 8, 60, 20}};
+    // Whole, large (the renderer looks for opaque cover there), small, empty.
+    const std::vector<PixelBox> regions{
+        {0, 0, 96, 72}, {0, 20, 96, 72}, {50, 0, 96, 30}, {10, 10, 40, 40}, {60, 8, 60, 20}};
     for (int root = 0; root < 4; ++root) {
         Scene scene;
         if (root == 1) scene.window->setBackgroundColor(std::nullopt);
@@ -236,7 +259,8 @@ TEST(DamageTrackerTest, RegionRenderRepaintsExactlyTheRegionOverStalePixels) {
             Renderer::render(*scene.window, 2, fb, region);
             for (int y = 0; y < 72; ++y)
                 for (int x = 0; x < 96; ++x) {
-                    const bool inside = !PixelBox{x, y, x + 1, y + 1}.intersection(region).isEmpty();
+                    const bool inside =
+                        !PixelBox{x, y, x + 1, y + 1}.intersection(region).isEmpty();
                     const Rgba8 expected = inside ? full.pixel(x, y) : Rgba8{1, 2, 3, 4};
                     ASSERT_EQ(fb.pixel(x, y), expected)
                         << "root " << root << " at " << x << "," << y;
