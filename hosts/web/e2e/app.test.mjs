@@ -1,18 +1,9 @@
 // The messaging page around the extension, in a real Chromium.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { canvasPixel, launchBrowser, nextFrames, openApp, startServer } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { canvasPixel, nextFrames, openApp, serveAndBrowse } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = serveAndBrowse();
 
 const light = [255, 255, 255, 255];
 const dark = [0, 0, 0, 255];
@@ -33,7 +24,7 @@ async function areaBox(page) {
 
 describe('page', () => {
   test('loads the module and shows its framebuffer at the device pixel ratio', async () => {
-    const page = await openApp(browser, server.url, { width: 390, height: 844, scale: 2 });
+    const page = await openApp(env.browser, env.server.url, { width: 390, height: 844, scale: 2 });
     await nextFrames(page);
     const box = await areaBox(page);
     assert.equal(box.height, 300);
@@ -45,7 +36,7 @@ describe('page', () => {
   });
 
   test('the drawer switch expands to the full height and back, by pointer and by keyboard', async () => {
-    const page = await openApp(browser, server.url, { width: 390, height: 700 });
+    const page = await openApp(env.browser, env.server.url, { width: 390, height: 700 });
     const toggle = page.locator('#presentation-switch');
     assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
     assert.equal(await page.getByRole('button', { name: 'Expand Dotloom' }).count(), 1);
@@ -70,7 +61,7 @@ describe('page', () => {
 
   test('fits a desktop window and a small phone without horizontal scrolling', async () => {
     for (const [width, height] of [[320, 568], [844, 390], [1280, 800]]) {
-      const page = await openApp(browser, server.url, { width, height });
+      const page = await openApp(env.browser, env.server.url, { width, height });
       const overflow = await page.evaluate(() => document.documentElement.scrollWidth - innerWidth);
       assert.equal(overflow, 0, `${width}x${height}`);
       const box = await areaBox(page);
@@ -84,7 +75,7 @@ describe('page', () => {
 
 describe('system settings', () => {
   test('appearance: dark, light and following the browser reach the page and the module', async () => {
-    const page = await openApp(browser, server.url);
+    const page = await openApp(env.browser, env.server.url);
     await page.click('#settings-button');
     await chooseAppearance(page, 'Dark');
     await nextFrames(page);
@@ -106,7 +97,7 @@ describe('system settings', () => {
   });
 
   test('stylus settings are kept across a reload like a device keeps them', async () => {
-    const page = await openApp(browser, server.url);
+    const page = await openApp(env.browser, env.server.url);
     await page.click('#settings-button');
     await page.getByLabel('Only draw with stylus').check();
     await page.getByLabel('Double-tap').selectOption('showColorPalette');
@@ -122,8 +113,8 @@ describe('system settings', () => {
 
 describe('transcript', () => {
   test('a sticker arrives as an image that can be copied and downloaded', async () => {
-    await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
-    const page = await openApp(browser, server.url);
+    await env.browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: env.server.url });
+    const page = await openApp(env.browser, env.server.url);
     const size = await page.evaluate(async () => {
       const canvas = new OffscreenCanvas(160, 160);
       const g = canvas.getContext('2d');
@@ -151,7 +142,7 @@ describe('transcript', () => {
   });
 
   test('bytes that are no picture are refused and the transcript stays as it was', async () => {
-    const page = await openApp(browser, server.url);
+    const page = await openApp(env.browser, env.server.url);
     const error = await page.evaluate(() =>
       window.dotloomPage.addSticker(new Uint8Array([1, 2, 3]), 'Broken').then(() => null, (e) => e.message));
     assert.match(error, /not a readable PNG/);

@@ -2,26 +2,17 @@
 // input through Chromium, and only what shows on the screen and in the transcript
 // as evidence.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, beforeEach, test } from 'node:test';
-import { launchBrowser, nextFrames, openApp, startServer } from './harness.mjs';
+import { afterEach, beforeEach, test } from 'node:test';
+import { canvasOrigin, nextFrames, openApp, serveAndBrowse } from './harness.mjs';
 
-let server;
-let browser;
+const env = serveAndBrowse();
 let page;
 let cdp;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 // Settings stay in the browser's storage like a device keeps them; each test starts afresh.
 afterEach(() => page.evaluate(() => localStorage.clear()));
 beforeEach(async () => {
   await page?.close();
-  page = await openApp(browser, server.url, { width: 390, height: 844, scale: 2 });
+  page = await openApp(env.browser, env.server.url, { width: 390, height: 844, scale: 2 });
   cdp = await page.context().newCDPSession(page);
   await settle();
 });
@@ -90,15 +81,9 @@ function shownColour(point) {
   }, { ...point, r: ratio });
 }
 
-async function canvasOrigin() {
-  return page.evaluate(() => {
-    const r = document.getElementById('extension-canvas').getBoundingClientRect();
-    return { x: r.left, y: r.top };
-  });
-}
 
 async function penStroke(points) {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   const pen = (type, { x, y }, extra) => cdp.send('Input.dispatchMouseEvent', {
     type, x: o.x + x, y: o.y + y, pointerType: 'pen', button: 'left', force: 0.5, ...extra,
   });
@@ -110,7 +95,7 @@ async function penStroke(points) {
 
 // Each step lists the fingers in contact: [id, point].
 async function touches(steps) {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   let before = 0;
   for (const fingers of steps) {
     const type = fingers.length > before ? 'touchStart' : fingers.length < before ? 'touchEnd' : 'touchMove';
@@ -129,7 +114,7 @@ const fingerStroke = (points) => touches(points.map((p) => [[1, p]]));
 async function control(label) {
   const box = await page.locator(`#extension-controls button[aria-label="${label}"]`).boundingBox();
   assert.ok(box, `${label} shows`);
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   return { x: box.x - o.x + box.width / 2, y: box.y - o.y + box.height / 2, box };
 }
 
@@ -218,7 +203,7 @@ test('two fingers pinch-zoom the canvas, and the first finger leaves no dot', as
 test('Ctrl-wheel over the canvas zooms it like a pinch', async () => {
   const square = await checkerSquare();
   const box = await spriteBox();
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   const at = centre(box, 8, 8);
   await page.mouse.move(o.x + at.x, o.y + at.y);
   await page.keyboard.down('Control');
@@ -233,7 +218,7 @@ test('Ctrl-wheel over the canvas zooms it like a pinch', async () => {
 test('expanded presentation stacks the palette under the canvas once laid out again', async () => {
   const compact = await spriteBox();
   const before = await control(await firstColourLabel());
-  assert.ok(before.box.x > (await canvasOrigin()).x + compact.x + compact.width, 'compact: palette beside the canvas');
+  assert.ok(before.box.x > (await canvasOrigin(page)).x + compact.x + compact.width, 'compact: palette beside the canvas');
 
   await page.locator('#presentation-switch').click();
   await settle();

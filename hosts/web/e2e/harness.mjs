@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -61,6 +62,29 @@ export async function launchBrowser() {
     rmSync(userDataDir, { recursive: true, force: true });
   };
   return { context, close };
+}
+
+// One server and one browser shared by a test file's tests: started before the
+// first, stopped after the last. Read them as env.server and env.browser.
+export function serveAndBrowse() {
+  const env = {};
+  before(async () => {
+    env.server = await startServer();
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
+}
+
+// Where the extension's canvas starts in the page, in CSS pixels.
+export function canvasOrigin(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('extension-canvas').getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
 }
 
 // A new tab at the page, resolved once the WebAssembly extension is running.

@@ -1,24 +1,15 @@
 // Real input through Chromium (DevTools protocol input events) reaching the module's
 // C interface: which pointer kinds, phases and samples arrive.
 import assert from 'node:assert/strict';
-import { after, before, beforeEach, test } from 'node:test';
-import { launchBrowser, nextFrames, openApp, startServer } from './harness.mjs';
+import { beforeEach, test } from 'node:test';
+import { canvasOrigin, nextFrames, openApp, serveAndBrowse } from './harness.mjs';
 
-let server;
-let browser;
+const env = serveAndBrowse();
 let page;
 let cdp;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 beforeEach(async () => {
   await page?.close();
-  page = await openApp(browser, server.url, { width: 390, height: 700, scale: 2 });
+  page = await openApp(env.browser, env.server.url, { width: 390, height: 700, scale: 2 });
   cdp = await page.context().newCDPSession(page);
   await record(page);
 });
@@ -66,19 +57,13 @@ async function calls() {
   }));
 }
 
-async function canvasOrigin() {
-  return page.evaluate(() => {
-    const r = document.getElementById('extension-canvas').getBoundingClientRect();
-    return { x: r.left, y: r.top };
-  });
-}
 
 const pen = (type, x, y, extra = {}) => cdp.send('Input.dispatchMouseEvent', {
   type, x, y, pointerType: 'pen', button: type === 'mouseMoved' && !extra.buttons ? 'none' : 'left', ...extra,
 });
 
 test('a pen hovers, then draws as a stylus with its pressure and every sample', async () => {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   await pen('mouseMoved', o.x + 20, o.y + 30);
   await pen('mouseMoved', o.x + 22, o.y + 31);
   await pen('mousePressed', o.x + 22, o.y + 31, { clickCount: 1, force: 0.25 });
@@ -106,7 +91,7 @@ test('a pen hovers, then draws as a stylus with its pressure and every sample', 
 });
 
 test('fingers touch as fingers, one id each, and a cancelled touch arrives cancelled', async () => {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y, id]) => ({ x: o.x + x, y: o.y + y, id })),
   });
@@ -129,7 +114,7 @@ test('fingers touch as fingers, one id each, and a cancelled touch arrives cance
 });
 
 test('the mouse draws as an indirect pointer and only with its main button', async () => {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   await page.mouse.move(o.x + 10, o.y + 10);
   await page.mouse.down({ button: 'right' });
   await page.mouse.up({ button: 'right' });
@@ -143,7 +128,7 @@ test('the mouse draws as an indirect pointer and only with its main button', asy
 });
 
 test('Ctrl-wheel zooms as one pinch that ends when the wheel rests', async () => {
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   await page.mouse.move(o.x + 100, o.y + 80);
   await page.keyboard.down('Control');
   await page.mouse.wheel(0, -100);
@@ -185,7 +170,7 @@ test('controls the module reports are buttons for the keyboard and screen reader
   assert.equal(await send.count(), 1);
   assert.equal(await page.getByRole('button', { name: 'Colour 1 of 16' }).getAttribute('aria-pressed'), 'true');
   const box = await send.boundingBox();
-  const o = await canvasOrigin();
+  const o = await canvasOrigin(page);
   assert.deepEqual([box.x - o.x, box.y - o.y, box.width], [300, 10, 60]);
 
   await page.locator('#presentation-switch').focus();

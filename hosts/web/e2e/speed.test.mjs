@@ -3,19 +3,10 @@
 // unchanged framebuffer, measured in the same run. Printed, never asserted.
 import { statSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { launchBrowser, nextFrames, openApp, startServer, webRoot } from './harness.mjs';
+import { test } from 'node:test';
+import { nextFrames, openApp, serveAndBrowse, webRoot } from './harness.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = serveAndBrowse();
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -24,7 +15,7 @@ function percentile(values, p) {
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async () => {
-  const page = await openApp(browser, server.url, { width: 390, height: 844, scale: 2 });
+  const page = await openApp(env.browser, env.server.url, { width: 390, height: 844, scale: 2 });
   const cdp = await page.context().newCDPSession(page);
   const o = await page.evaluate(() => {
     const r = document.getElementById('extension-canvas').getBoundingClientRect();
