@@ -43,10 +43,15 @@ for target in "${targets[@]}"; do
     log=$scratch/$target.log
     inputs=("$work" "fuzz/corpus/$target")
     [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
+    options=()
+    # The extension keeps caches (images, the renderer's) from one storm to the next,
+    # so libFuzzer's leak check after each input would scan the heap every time, at
+    # five times the cost of the storm itself. LeakSanitizer still checks at exit.
+    [ "$target" = input_storm ] && options+=(-detect_leaks=0)
     status=0
     # Niced so that builds and tests running beside a long session keep their CPU.
     nice -n "${FUZZ_NICE:-19}" "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-        -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
+        -print_final_stats=1 -close_fd_mask=1 "${options[@]}" -artifact_prefix="$findings/" "${inputs[@]}" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
     cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
