@@ -194,15 +194,13 @@ void WebHost::changed() {
 bool WebHost::render() {
     if (!dirty_) return false;
     dirty_ = false;
-    app_->render(scratch_);
+    const double scale = devicePixelRatio_;
+    const platform::PixelBox region = damageTracker_.update(*window(), scale);
     // Keeps the version current, so the page learns of new or moved controls.
     accessibilityElements();
-    const bool same = scratch_.width() == framebuffer_.width() &&
-                      scratch_.height() == framebuffer_.height() &&
-                      std::equal(scratch_.data(), scratch_.data() + scratch_.byteCount(),
-                                 framebuffer_.data());
-    if (same) return false;
-    std::swap(scratch_, framebuffer_);
+    if (region.isEmpty()) return false;
+    platform::Renderer::render(*window(), scale, framebuffer_, region);
+    damage_ = region;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/messaging/Conversation.h"
 #include "platform/messaging/ExtensionViewController.h"
+#include "platform/ui/DamageTracker.h"
 #include "platform/ui/Framebuffer.h"
 #include "platform/ui/PencilInteraction.h"
 #include "platform/ui/Touch.h"
@@ -84,9 +85,12 @@ public:
     // Browser time of the next waiting timer, or infinity.
     double nextTimerDate() const { return loop_->nextFireDate(); }
 
-    // Draws the window if anything may have changed; true when the pixels did.
+    // Redraws what changed in the window since the last frame; true when any pixel
+    // may have. Only the pixels in damage() need to reach the screen.
     bool render();
     const platform::Framebuffer& framebuffer() const { return framebuffer_; }
+    // The framebuffer pixels the last render that returned true redrew.
+    const platform::PixelBox& damage() const { return damage_; }
 
     // The open conversation: stickers inserted into it go to the page, and their
     // completions run when the page answers with finishInsertion.
@@ -124,7 +128,8 @@ private:
     platform::Size size_;
     double devicePixelRatio_ = 1;
     platform::Framebuffer framebuffer_;
-    platform::Framebuffer scratch_;
+    platform::DamageTracker damageTracker_;
+    platform::PixelBox damage_;
     bool dirty_ = true;
 
     std::shared_ptr<platform::Conversation> conversation_;

@@ -25,7 +25,9 @@ test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async 
     type, x: o.x + x, y: o.y + y, pointerType: 'pen', button: 'left', force: 0.5, ...extra,
   });
   await nextFrames(page);
-  await page.evaluate(() => { window.dotloomPage.extension.stats.inputFrames.length = 0; });
+  await page.evaluate(() => { const { stats } = window.dotloomPage.extension;
+    stats.inputFrames.length = 0;
+    stats.inputFrameWork.length = 0; });
 
   await pen('mousePressed', 20, 20, { clickCount: 1 });
   for (let i = 0; i < 240; i++) {
@@ -35,16 +37,17 @@ test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async 
   await pen('mouseReleased', o.width - 20, 20, { clickCount: 1 });
   await nextFrames(page);
 
-  const { frames, blits } = await page.evaluate(() => {
-    const extension = window.dotloomPage.extension;
-    return { frames: [...extension.stats.inputFrames], blits: extension.measureBareBlit(120) };
+  const { frames, work, blits } = await page.evaluate(() => {
+    const { stats, measureBareBlit } = window.dotloomPage.extension;
+    return { frames: [...stats.inputFrames], work: [...stats.inputFrameWork], blits: measureBareBlit(120) };
   });
   const wasmBytes = statSync(path.join(webRoot, 'dotloom.wasm')).size;
-  console.log(`speed: pen stroke, ${o.width}x${o.height} CSS px at devicePixelRatio 2: ` +
-    `input to display median ${ms(percentile(frames, 0.5))}, p95 ${ms(percentile(frames, 0.95))} ` +
-    `over ${frames.length} frames; bare blit median ${ms(percentile(blits, 0.5))}, ` +
-    `p95 ${ms(percentile(blits, 0.95))}; p95 ratio ` +
-    `${(percentile(frames, 0.95) / Math.max(percentile(blits, 0.95), 0.01)).toFixed(1)}x; ` +
+  const blit95 = Math.max(percentile(blits, 0.95), 0.01);
+  const figures = (name, values) => `${name} median ${ms(percentile(values, 0.5))}, ` +
+    `p95 ${ms(percentile(values, 0.95))} (${(percentile(values, 0.95) / blit95).toFixed(1)}x the blit's p95)`;
+  console.log(`speed: pen stroke, ${o.width}x${o.height} CSS px at devicePixelRatio 2, ${frames.length} frames: ` +
+    `${figures('first input to display', frames)}; ${figures('work in the frame', work)}; ` +
+    `bare blit median ${ms(percentile(blits, 0.5))}, p95 ${ms(percentile(blits, 0.95))}; ` +
     `dotloom.wasm ${(wasmBytes / 1024).toFixed(0)} KiB`);
   await page.close();
 });

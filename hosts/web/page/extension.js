@@ -18,7 +18,9 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       queueMicrotask(() => onRequestPresentation(style === 1 ? 'expanded' : 'compact')),
   });
   const context = canvas.getContext('2d', { alpha: false });
-  const stats = { inputFrames: [], blits: [], frames: 0 };
+  // Per frame with input: from the first input to the end of the canvas update, and
+  // the part of it spent in the frame itself (clock, render, blit).
+  const stats = { inputFrames: [], inputFrameWork: [], frames: 0 };
   let frameRequested = false;
   let timer = 0;
   let firstInputTime = null;
@@ -30,25 +32,36 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     return { width: rect.width, height: rect.height, ratio: devicePixelRatio || 1 };
   };
 
-  function blit() {
+  // Shows the framebuffer's pixels in `region` ([left, top, right, bottom]), or all.
+  function blit(region = null) {
     const width = module._dotloom_framebuffer_width();
     const height = module._dotloom_framebuffer_height();
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
+    let whole = region === null;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      whole = true; // a resized canvas starts blank
+    }
     const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._dotloom_framebuffer(), width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    const image = new ImageData(pixels, width, height);
+    if (whole) context.putImageData(image, 0, 0);
+    else context.putImageData(image, 0, 0, region[0], region[1], region[2] - region[0], region[3] - region[1]);
+  }
+
+  function damage() {
+    const at = module._dotloom_damage() / 4;
+    return Array.from(module.HEAP32.subarray(at, at + 4));
   }
 
   function frame() {
     frameRequested = false;
-    module._dotloom_advance_clock(performance.now());
-    if (module._dotloom_render()) {
-      const start = performance.now();
-      blit();
-      stats.blits.push(performance.now() - start);
-    }
+    const start = performance.now();
+    module._dotloom_advance_clock(start);
+    if (module._dotloom_render()) blit(damage());
+    const end = performance.now();
     if (firstInputTime !== null) {
-      stats.inputFrames.push(performance.now() - firstInputTime);
+      stats.inputFrames.push(end - firstInputTime);
+      stats.inputFrameWork.push(end - start);
       firstInputTime = null;
     }
     stats.frames++;

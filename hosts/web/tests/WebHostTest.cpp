@@ -117,6 +117,16 @@ TEST_F(WebExtension, AStylusStrokeDrawsEveryCoalescedSample) {
     EXPECT_EQ(document().getColorComponents({0, 0}), ColorComponents::clear);
     EXPECT_TRUE(host.render());
 
+    // One more dot redraws about that pixel, not the window.
+    stroke(4, platform::TouchKind::stylus, {pixelCentre(9, 9)}, 11.5);
+    ASSERT_TRUE(host.render());
+    const platform::PixelBox damage = host.damage();
+    const platform::Point dot = pixelCentre(9, 9);
+    EXPECT_TRUE(damage.x0 <= dot.x * 2 && dot.x * 2 < damage.x1 && damage.y0 <= dot.y * 2 &&
+                dot.y * 2 < damage.y1);
+    const double area = double(damage.x1 - damage.x0) * (damage.y1 - damage.y0);
+    EXPECT_LT(area, 0.05 * host.framebuffer().width() * host.framebuffer().height());
+
     // A mouse draws like a finger; a cancelled touch takes its stroke back.
     const WebTouchSample down[] = {{pixelCentre(8, 8), 0, 0, 0, 12.0}};
     host.touch(5, platform::TouchKind::indirectPointer, WebTouchPhase::began, down);

@@ -137,6 +137,17 @@ EMSCRIPTEN_KEEPALIVE int dotloom_render() { return host().render() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE const uint8_t* dotloom_framebuffer() { return host().framebuffer().data(); }
 EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() { return host().framebuffer().width(); }
 EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() { return host().framebuffer().height(); }
+// The pixels the last render redrew, as four ints: left, top, right, bottom
+// (exclusive). Only they need to reach the canvas.
+EMSCRIPTEN_KEEPALIVE const int* dotloom_damage() {
+    static int box[4];
+    const platform::PixelBox& damage = host().damage();
+    box[0] = damage.x0;
+    box[1] = damage.y0;
+    box[2] = damage.x1;
+    box[3] = damage.y1;
+    return box;
+}
 
 // The page's answer to onInsertSticker: null error on success.
 EMSCRIPTEN_KEEPALIVE void dotloom_insertion_finished(int requestId, const char* error) {
