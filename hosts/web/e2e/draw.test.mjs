@@ -255,3 +255,16 @@ test('with stylus-only drawing, after a pen has touched a finger draws nothing',
   assert.ok(checker.light.includes(await shownColour(centre(box, 9, 9))));
   assert.ok(checker.light.includes(await shownColour(centre(box, 10, 9))));
 });
+
+test('the keyboard reaches the extension’s controls by their labels and sends', async () => {
+  const labels = await page.locator('#extension-controls button')
+    .evaluateAll((buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepEqual(labels.slice(0, 2), ['Clear', 'Send']);
+  await page.locator('#presentation-switch').focus();
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Send');
+  await page.keyboard.press('Enter');
+  const sticker = await lastSticker();
+  assert.deepEqual([sticker.width, sticker.height], [160, 160]);
+});
