@@ -226,6 +226,13 @@ test('expanded presentation stacks the palette under the canvas once laid out ag
   const after = await control(await firstColourLabel());
   assert.ok(after.y > expanded.y + expanded.height, 'expanded: palette under the canvas');
   assert.ok(expanded.pixel > compact.pixel, 'the sprite fits the larger canvas');
+
+  // Send asks for compact presentation, and the messaging app follows.
+  await tap('Send');
+  await lastSticker();
+  await settle();
+  assert.equal(await page.locator('#drawer').getAttribute('data-presentation'), 'compact');
+  assert.deepEqual(await spriteBox(), compact);
 });
 
 async function firstColourLabel() {
