@@ -1,13 +1,13 @@
 #include "hosts/cli/Files.h"
 
 #include "hosts/cli/CommandErrors.h"
+#include "platform/foundation/Files.h"
 #include "platform/graphics/Png.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dotloom::cli {
@@ -27,12 +27,6 @@ class FileDescriptor {
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now, so that a late write error (some file systems report only here) is seen.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
   private:
     int fd_;
@@ -40,35 +34,6 @@ class FileDescriptor {
 
 std::string systemReason(int error) {
     return std::strerror(error);
-}
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes = bytes.subspan(size_t(written));
-    }
-    return true;
-}
-
-mode_t creationMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-std::string temporaryPattern(const std::filesystem::path& target) {
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    // Appended piece by piece: GCC 12 at -O3 warns falsely about `"." + string + "..."`.
-    std::string name = ".";
-    name += target.filename().string();
-    name += ".dotloom-XXXXXX";
-    return (folder / name).string();
 }
 
 } // namespace
@@ -93,21 +58,8 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     std::error_code ignored;
     if (target.filename().empty() || std::filesystem::is_directory(target, ignored))
         throw FileError(path, "is a folder");
-
-    std::string temporary = temporaryPattern(target);
-    FileDescriptor fd(::mkstemp(temporary.data()));
-    if (fd.get() < 0) throw FileError(path, "cannot create: " + systemReason(errno));
-
-    auto fail = [&](const std::string& what) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw FileError(path, what + ": " + systemReason(error));
-    };
-    if (!writeAll(fd.get(), bytes)) fail("cannot write");
-    if (::fchmod(fd.get(), creationMode()) != 0) fail("cannot write");
-    if (::fsync(fd.get()) != 0) fail("cannot write");
-    if (!fd.close()) fail("cannot write");
-    if (::rename(temporary.c_str(), path.c_str()) != 0) fail("cannot replace");
+    if (const auto error = platform::writeFileAtomically(target, bytes))
+        throw FileError(path, "cannot write: " + error->reason);
 }
 
 platform::ImageRef readPngFile(const std::string& path) {

@@ -11,8 +11,13 @@ namespace platform {
 
 namespace {
 
+FileError failure(const std::string& what, const std::filesystem::path& path,
+                  const std::string& reason) {
+    return {what + " " + path.string() + ": " + reason, reason};
+}
+
 FileError errnoError(const std::string& what, const std::filesystem::path& path, int error) {
-    return {what + " " + path.string() + ": " + std::strerror(error)};
+    return failure(what, path, std::strerror(error));
 }
 
 bool writeAll(int fd, std::span<const uint8_t> bytes) {
@@ -20,7 +25,10 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC; // a write that makes no progress has no room
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
     return true;
@@ -31,7 +39,7 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return {std::nullopt, {"cannot read " + path.string() + ": it is a directory"}};
+        return {std::nullopt, failure("cannot read", path, "it is a directory")};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {std::nullopt, errnoError("cannot read", path, errno)};
     std::vector<uint8_t> bytes;
@@ -47,7 +55,7 @@ ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
         if (n == 0) break;
         if (bytes.size() + static_cast<uint64_t>(n) > maxBytes) {
             ::close(fd);
-            return {std::nullopt, {"cannot read " + path.string() + ": file too large"}};
+            return {std::nullopt, failure("cannot read", path, "file too large")};
         }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
@@ -59,7 +67,7 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
                                              std::span<const uint8_t> bytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return FileError{"cannot write " + path.string() + ": it is a directory"};
+        return failure("cannot write", path, "it is a directory");
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
     std::string name = ".";

@@ -9,9 +9,12 @@
 
 namespace platform {
 
-// A failed file operation, described in one line for people.
+// A failed file operation, described in one line for people, and the reason alone
+// (the system's, or what was wrong with the file) for callers that name the file
+// their own way.
 struct FileError {
     std::string description;
+    std::string reason;
 };
 
 struct ReadResult {
