@@ -1,7 +1,6 @@
 #include "hosts/web/WebHost.h"
 
 #include "platform/foundation/Files.h"
-#include "platform/ui/DynamicColor.h"
 #include "platform/ui/Renderer.h"
 
 #include <algorithm>
