@@ -185,6 +185,9 @@ class CanvasView : public platform::ScrollView,
     void startMove(const platform::Touch& touch);
     bool finishMove(platform::Point location);
     void finishStroke();
+    // Puts back what the operation in progress painted and forgets it (the caller
+    // refreshes the sprite).
+    void rollBackCurrentOperation();
     void endEyedropperTouch(const platform::Touch& touch);
     void hideHover();
 

@@ -44,8 +44,12 @@ void CanvasView::hoverGesture(platform::HoverGestureRecognizer& recognizer) {
     }
 }
 
+// An operation still in progress when an undo or redo comes (its touch's end held
+// back by a gesture still deciding) is taken back first: its pixels must not stay
+// on the sprite with no step to undo them.
 void CanvasView::doUndo() {
     DocumentController& document = *documentController;
+    rollBackCurrentOperation();
     if (auto manager = document.undoManager.lock()) {
         // Whatever this event cycle registered (a stroke that just ended) goes first.
         if (manager->groupingLevel() >= 1) {
@@ -60,6 +64,7 @@ void CanvasView::doUndo() {
 
 void CanvasView::doRedo() {
     DocumentController& document = *documentController;
+    rollBackCurrentOperation();
     if (auto manager = document.undoManager.lock()) {
         if (manager->groupingLevel() >= 1) manager->endUndoGrouping();
         manager->redo();

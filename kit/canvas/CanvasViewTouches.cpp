@@ -208,6 +208,14 @@ void CanvasView::finishStroke() {
     document.currentOperationPixelPoints.clear();
 }
 
+void CanvasView::rollBackCurrentOperation() {
+    DocumentController& document = *documentController;
+    const PixelMap record = document.currentOperationPixelPoints;
+    for (const auto& [point, colour] : record)
+        document.setColorComponents(colour, point);
+    document.currentOperationPixelPoints.clear();
+}
+
 // False when no move was started, which voids the rest of the touch's end.
 bool CanvasView::finishMove(platform::Point location) {
     if (!dragStartPoint) return false;
@@ -236,9 +244,7 @@ void CanvasView::touchesCancelled(const platform::TouchSet& touches, const platf
         drawnPointsAreCancelable() && !document.currentOperationPixelPoints.empty();
     hideHover();
     if (discard) {
-        const PixelMap record = document.currentOperationPixelPoints;
-        for (const auto& [point, colour] : record)
-            document.setColorComponents(colour, point);
+        rollBackCurrentOperation();
         document.refresh();
     }
     document.currentOperationPixelPoints.clear();

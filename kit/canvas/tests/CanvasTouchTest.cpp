@@ -140,6 +140,27 @@ TEST(CanvasTouch, TwoFingerTapDiscardsItsDotAndUndoesThePreviousStroke) {
     EXPECT_EQ(f.picture(), marked(row(2, 1, 4)));
 }
 
+// An undo or redo that arrives while a dot is still in progress (its touch's end
+// held back by a gesture) takes the dot back first: no pixel stays unrecorded, and
+// each remaining step still undoes exactly.
+TEST(CanvasTouch, UndoAndRedoTakeBackADotStillInProgress) {
+    for (const bool redo : {false, true}) {
+        CanvasFixture f;
+        f.stroke(row(2, 1, 4));
+        f.down(f.centre({7, 7}), 5);
+        EXPECT_EQ(f.pixel({7, 7}), colour('K'));
+        if (redo) f.canvas->doRedo();
+        else f.canvas->doUndo();
+        EXPECT_EQ(f.picture(), marked(redo ? row(2, 1, 4) : std::vector<PixelPoint>{})) << redo;
+        EXPECT_TRUE(f.document->currentOperationPixelPoints.empty());
+
+        // The held end arrives after all: the dot is drawn again as a step of its own.
+        f.up(f.centre({7, 7}), 5);
+        f.canvas->doUndo();
+        EXPECT_EQ(f.picture(), marked(redo ? row(2, 1, 4) : std::vector<PixelPoint>{})) << redo;
+    }
+}
+
 TEST(CanvasTouch, FingersInStylusOnlyModeOnlyMoveOrSample) {
     for (FingerAction action : {FingerAction::ignore, FingerAction::draw}) {
         CanvasFixture f;
