@@ -18,6 +18,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PencilInteraction.h"
 
 #include <cmath>
@@ -69,6 +70,11 @@ public:
         canvas_->applePencilCanEyedrop = !in.flag();
         usePaddedBitmap();
         document_->undoManager = undoManager_;
+        // Clear leaves no undo step, however it is reached: a tap, or any touch that
+        // happens to lift on the button.
+        auto clear = std::dynamic_pointer_cast<platform::Button>(host_->findAccessibilityElement("Clear"));
+        FUZZ_CHECK(clear);
+        clear->addAction([this](platform::Button&) { lossy_ = true; });
     }
 
     ~Storm() {
@@ -261,7 +267,6 @@ private:
         switch (in_.choice(3)) {
         case 0:
             target = host_->findAccessibilityElement("Clear");
-            lossy_ = true; // Clear has no undo step
             break;
         case 1: target = host_->findAccessibilityElement("Send"); break;
         default:
