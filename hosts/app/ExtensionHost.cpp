@@ -1,7 +1,5 @@
 #include "hosts/app/ExtensionHost.h"
 
-#include "platform/ui/Renderer.h"
-
 namespace dotloom {
 
 using platform::PresentationStyle;
@@ -59,13 +57,6 @@ void ExtensionHost::setAppearance(platform::Appearance appearance) {
     window_->setAppearanceOverride(appearance);
 }
 
-void ExtensionHost::resize(platform::Size compactSize, double expandedHeight, double screenScale) {
-    options_.compactSize = compactSize;
-    expandedSize_ = {compactSize.width, expandedHeight};
-    setScreenScale(screenScale);
-    applySize(presentation());
-}
-
 void ExtensionHost::setSize(PresentationStyle style, platform::Size size) {
     (style == PresentationStyle::expanded ? expandedSize_ : options_.compactSize) = size;
     if (window_ && style == presentation()) applySize(style);
@@ -74,11 +65,6 @@ void ExtensionHost::setSize(PresentationStyle style, platform::Size size) {
 void ExtensionHost::setScreenScale(double scale) {
     options_.screenScale = scale;
     if (window_) window_->setScreenScale(scale);
-}
-
-void ExtensionHost::render(platform::Framebuffer& target) {
-    window_->layoutIfNeeded();
-    platform::Renderer::render(*window_, options_.screenScale, target);
 }
 
 std::vector<std::shared_ptr<platform::View>> ExtensionHost::accessibilityElements() const {

@@ -2,7 +2,6 @@
 
 #include "messages/MessagesViewController.h"
 #include "platform/messaging/Conversation.h"
-#include "platform/ui/Framebuffer.h"
 #include "platform/ui/Window.h"
 
 #include <functional>
@@ -39,8 +38,6 @@ public:
     void setScreenScale(double scale);
     platform::PresentationStyle presentation() const { return controller_->presentationStyle(); }
     void setAppearance(platform::Appearance appearance);
-    // New screen sizes (a browser window resized): takes effect at once.
-    void resize(platform::Size compactSize, double expandedHeight, double screenScale);
 
     // Every presentation the extension asked for, in order; each is honoured.
     const std::vector<platform::PresentationStyle>& presentationRequests() const {
@@ -55,8 +52,6 @@ public:
     std::shared_ptr<CanvasView> canvas() const { return controller_->canvasView.lock(); }
     double screenScale() const { return options_.screenScale; }
 
-    // Lays the window out and draws it at the screen's scale.
-    void render(platform::Framebuffer& target);
     // The view whose accessibility label is `label`, if one is shown.
     std::shared_ptr<platform::View> findAccessibilityElement(const std::string& label) const;
     // Every labelled, shown view, in tree order.

@@ -68,14 +68,6 @@ platform::Rect windowFrame(const platform::View& view) {
     return {std::min(a.x, z.x), std::min(a.y, z.y), std::abs(z.x - a.x), std::abs(z.y - a.y)};
 }
 
-void collectAccessible(const platform::ViewRef& view, const platform::Rect& visible,
-                       std::vector<platform::ViewRef>& out) {
-    if (view->isHidden()) return;
-    if (view->isAccessibilityElement() && !windowFrame(*view).intersection(visible).isEmpty())
-        out.push_back(view);
-    for (const auto& child : view->subviews()) collectAccessible(child, visible, out);
-}
-
 } // namespace
 
 WebHost::WebHost(Callbacks callbacks)
@@ -106,7 +98,6 @@ void WebHost::start(platform::Size size, double devicePixelRatio, double now,
         if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
     };
     loop_->perform([&] { app_->start(); });
-    conversation_ = app_->controller()->activeConversation();
     changed();
 }
 
@@ -195,10 +186,11 @@ bool WebHost::render() {
     dirty_ = false;
     const double scale = devicePixelRatio_;
     const platform::PixelBox region = damageTracker_.update(*window(), scale);
-    // Keeps the version current, so the page learns of new or moved controls.
-    accessibilityElements();
     if (region.isEmpty()) return false;
     platform::Renderer::render(*window(), scale, framebuffer_, region);
+    // Controls that come, go or move change pixels too; a new version tells the page
+    // to read the list again.
+    accessibilityElements();
     damage_ = region;
     return true;
 }
@@ -225,9 +217,13 @@ void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
     changed();
 }
 
+// The app's accessibility elements that show at least in part in the window.
 std::vector<platform::ViewRef> WebHost::accessibleViews() const {
-    std::vector<platform::ViewRef> views;
-    collectAccessible(window(), window()->bounds(), views);
+    std::vector<platform::ViewRef> views = app_->accessibilityElements();
+    const platform::Rect visible = window()->bounds();
+    std::erase_if(views, [&](const platform::ViewRef& view) {
+        return windowFrame(*view).intersection(visible).isEmpty();
+    });
     return views;
 }
 

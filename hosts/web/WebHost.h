@@ -94,7 +94,9 @@ public:
 
     // The open conversation: stickers inserted into it go to the page, and their
     // completions run when the page answers with finishInsertion.
-    const std::shared_ptr<platform::Conversation>& conversation() const { return conversation_; }
+    std::shared_ptr<platform::Conversation> conversation() const {
+        return app_->controller()->activeConversation();
+    }
     // Runs the completion of insertion `requestId` once: without an error, or with
     // the page's reason. Unknown or finished requests are ignored.
     void finishInsertion(int requestId, std::optional<std::string> error);
@@ -132,7 +134,6 @@ private:
     platform::PixelBox damage_;
     bool dirty_ = true;
 
-    std::shared_ptr<platform::Conversation> conversation_;
     std::map<int, platform::Conversation::Completion> pendingInsertions_;
     int nextRequestId_ = 1;
 

@@ -58,7 +58,6 @@ void CanvasView::doUndo() {
         }
         manager->undo();
     }
-    document.currentOperationPixelPoints.clear();
     document.refresh();
 }
 
@@ -69,7 +68,6 @@ void CanvasView::doRedo() {
         if (manager->groupingLevel() >= 1) manager->endUndoGrouping();
         manager->redo();
     }
-    document.currentOperationPixelPoints.clear();
     document.refresh();
 }
 

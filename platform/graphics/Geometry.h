@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -35,6 +36,10 @@ struct Rect {
     double width() const { return maxX() - minX(); }
     double height() const { return maxY() - minY(); }
     bool isEmpty() const { return !(size.width != 0 && size.height != 0); }
+    bool isFinite() const {
+        return std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(size.width) &&
+               std::isfinite(size.height);
+    }
 
     bool contains(Point p) const {
         return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();

@@ -13,15 +13,10 @@ namespace platform {
 
 namespace {
 
-bool finite(const Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-           std::isfinite(r.size.height);
-}
-
 // The pixels `rect` touches and one more all round, for antialiased edges and for
 // rounding that may land a hair apart. Nothing is drawn for a non-finite rectangle.
 PixelBox touched(const Rect& rect) {
-    if (!finite(rect)) return {};
+    if (!rect.isFinite()) return {};
     const double limit = 1e9;
     auto lo = [&](double v) { return int(std::floor(std::clamp(v, -limit, limit))) - 1; };
     auto hi = [&](double v) { return int(std::ceil(std::clamp(v, -limit, limit))) + 1; };
@@ -134,17 +129,13 @@ PixelBox DamageTracker::update(View& root, double scale) {
     root.layoutIfNeeded();
     const Layer& layer = *root.layer();
     // The coat under everything, as the renderer lays it.
-    Frame frame{Renderer::frameBox(root, scale), scale, false, {}};
-    frame.opaqueCoat = !layer.hidden && layer.opacity >= 1 && layer.backgroundColor &&
-                       layer.cornerRadius == 0 &&
-                       Renderer::pixelColor(*layer.backgroundColor).a == 255;
-    if (frame.opaqueCoat) frame.coat = Renderer::pixelColor(*layer.backgroundColor);
+    const Frame frame{Renderer::frameBox(root, scale), scale, Renderer::opaqueCoat(layer)};
 
     next_.clear();
     if (!frame.all.isEmpty()) {
         const Rect rootFrame = root.frame();
         const DeviceTransform top{scale, -scale * rootFrame.origin.x, -scale * rootFrame.origin.y};
-        note(layer, top, 1, frame.all, frame.opaqueCoat, 0);
+        note(layer, top, 1, frame.all, frame.coat.has_value(), 0);
     }
     const bool whole = !valid_ || !(frame == frame_);
     const PixelBox damage = whole ? frame.all : changes().intersection(frame.all);

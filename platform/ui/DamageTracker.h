@@ -4,6 +4,7 @@
 #include "platform/ui/Rasterizer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -49,8 +50,7 @@ class DamageTracker {
     struct Frame {
         PixelBox all;
         double scale = 0;
-        bool opaqueCoat = false;
-        Rgba8 coat;
+        std::optional<Rgba8> coat;
         friend bool operator==(const Frame&, const Frame&) = default;
     };
 

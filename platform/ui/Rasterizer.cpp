@@ -8,11 +8,6 @@ namespace platform {
 
 namespace {
 
-bool finite(const Rect& r) {
-    return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
-           std::isfinite(r.size.width) && std::isfinite(r.size.height);
-}
-
 // Share of pixel column (or row) i that the interval [a0, a1) covers.
 double overlap(double a0, double a1, int i) {
     return std::clamp(std::min(a1, i + 1.0) - std::max(a0, double(i)), 0.0, 1.0);
@@ -79,7 +74,7 @@ void Rasterizer::setClip(const PixelBox& clip) {
 }
 
 PixelBox Rasterizer::coveredPixels(const Rect& rect) const {
-    if (!finite(rect)) return {};
+    if (!rect.isFinite()) return {};
     // Limits keep the conversion to int defined for absurdly large rectangles.
     const double limit = 1e9;
     auto lo = [&](double v) { return int(std::floor(std::clamp(v, -limit, limit))); };
@@ -114,7 +109,7 @@ void Rasterizer::blend(uint32_t& destination, Rgba8 source, unsigned alpha) {
 void Rasterizer::fillRect(const Rect& rect, Rgba8 color) { fillRoundedRect(rect, 0, color); }
 
 void Rasterizer::fillRoundedRect(const Rect& rect, double radius, Rgba8 color) {
-    if (color.a == 0 || !finite(rect) || !std::isfinite(radius)) return;
+    if (color.a == 0 || !rect.isFinite() || !std::isfinite(radius)) return;
     const RoundedBox shape(rect, radius);
     const PixelBox box = coveredPixels(rect);
     if (shape.isEmpty() || box.isEmpty()) return;
@@ -139,7 +134,7 @@ void Rasterizer::fillRoundedRect(const Rect& rect, double radius, Rgba8 color) {
 
 void Rasterizer::strokeRoundedRectInside(const Rect& rect, double radius, double width,
                                          Rgba8 color) {
-    if (color.a == 0 || !finite(rect) || !std::isfinite(radius) || !(width > 0)) return;
+    if (color.a == 0 || !rect.isFinite() || !std::isfinite(radius) || !(width > 0)) return;
     const RoundedBox outer(rect, radius);
     if (outer.isEmpty()) return;
     const double w = std::min(width, std::min(rect.width(), rect.height()) / 2);
@@ -164,7 +159,7 @@ void Rasterizer::strokeRoundedRectInside(const Rect& rect, double radius, double
 
 void Rasterizer::drawImage(const Image& image, const Rect& dest, MagnificationFilter filter,
                            double opacity) {
-    if (!finite(dest) || dest.width() <= 0 || dest.height() <= 0 || !(opacity > 0)) return;
+    if (!dest.isFinite() || dest.width() <= 0 || dest.height() <= 0 || !(opacity > 0)) return;
     if (image.width() <= 0 || image.height() <= 0) return;
     // Only pixels whose centres lie inside the destination take part.
     const double limit = 1e9;

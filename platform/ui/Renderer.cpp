@@ -147,6 +147,14 @@ PixelBox Renderer::frameBox(View& root, double scale) {
     return {0, 0, int(w), int(h)};
 }
 
+std::optional<Rgba8> Renderer::opaqueCoat(const Layer& root) {
+    if (root.hidden || root.opacity < 1 || !root.backgroundColor || root.cornerRadius != 0)
+        return std::nullopt;
+    const Rgba8 color = pixelColor(*root.backgroundColor);
+    if (color.a != 255) return std::nullopt;
+    return color;
+}
+
 void Renderer::render(View& root, double scale, Framebuffer& target) {
     render(root, scale, target, {0, 0, Framebuffer::maxSide, Framebuffer::maxSide});
 }
@@ -164,9 +172,7 @@ void Renderer::render(View& root, double scale, Framebuffer& target, PixelBox re
 
     const Layer& layer = *root.layer();
     const bool visible = !layer.hidden && layer.opacity >= 1;
-    // An opaque square background is the first coat: no need to clear beneath it.
-    const bool opaqueBackground = visible && layer.backgroundColor && layer.cornerRadius == 0 &&
-                                  pixelColor(*layer.backgroundColor).a == 255;
+    const std::optional<Rgba8> coat = opaqueCoat(layer);
     const Rect frame = root.frame();
     const Transform top{scale, -scale * frame.origin.x, -scale * frame.origin.y};
     // Pixels that a sublayer paints opaque need no coat; a root that is hidden or
@@ -182,11 +188,10 @@ void Renderer::render(View& root, double scale, Framebuffer& target, PixelBox re
         if (own.isFinite())
             for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, cover, 1);
     }
-    fillAround(target, opaqueBackground ? pixelColor(*layer.backgroundColor) : Rgba8{}, region,
-               cover);
+    fillAround(target, coat.value_or(Rgba8{}), region, cover);
     Rasterizer r(target);
     r.setClip(region);
-    drawTree(layer, top, 1, r, opaqueBackground, 0);
+    drawTree(layer, top, 1, r, coat.has_value(), 0);
 }
 
 Framebuffer Renderer::render(View& root, double scale) {

@@ -44,6 +44,10 @@ public:
     // Draws one layer tree with its top-left at `origin` (device pixels).
     static void drawLayer(const Layer& layer, double scale, Point origin, Framebuffer& target);
 
+    // The colour of the root's background when it is an opaque square laid first over
+    // the whole frame, so nothing beneath needs clearing; absent otherwise.
+    static std::optional<Rgba8> opaqueCoat(const Layer& root);
+
     // A colour as the framebuffer stores it (sRGB, rounded, clamped).
     static Rgba8 pixelColor(const Color& color, double opacity = 1);
 };
