@@ -36,7 +36,8 @@ ImageRef pixels(int side, bool checker) {
             } else {
                 // A drawn sprite: an opaque diagonal band, the rest transparent.
                 const bool ink = (x + y) % 5 < 2;
-                bytes.insert(bytes.end(), {0x40, 0x80, uint8_t(ink ? 0xF0 : 0), uint8_t(ink ? 255 : 0)});
+                bytes.insert(bytes.end(),
+                             {0x40, 0x80, uint8_t(ink ? 0xF0 : 0), uint8_t(ink ? 255 : 0)});
             }
         }
     return Image::make(side, side, bytes);
@@ -73,7 +74,9 @@ Scene makeScene(double width, double height) {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Reports the frame's time, the memset baseline of the same framebuffer measured in
 // this run, and their ratio (the target is at most 3). The benchmark's own time
@@ -116,11 +119,19 @@ void memsetBench(benchmark::State& state, int width, int height) {
 }
 
 // 780 × 640 device pixels: a 390 × 320 point extension at scale 2.
-void BM_Frame780x640_Memset(benchmark::State& s) { memsetBench(s, 780, 640); }
-void BM_Frame780x640_Render(benchmark::State& s) { frameBench(s, 390, 320, 2); }
+void BM_Frame780x640_Memset(benchmark::State& s) {
+    memsetBench(s, 780, 640);
+}
+void BM_Frame780x640_Render(benchmark::State& s) {
+    frameBench(s, 390, 320, 2);
+}
 // A 1024 × 1024 device-pixel screen: 512 points at scale 2.
-void BM_Frame1024x1024_Memset(benchmark::State& s) { memsetBench(s, 1024, 1024); }
-void BM_Frame1024x1024_Render(benchmark::State& s) { frameBench(s, 512, 512, 2); }
+void BM_Frame1024x1024_Memset(benchmark::State& s) {
+    memsetBench(s, 1024, 1024);
+}
+void BM_Frame1024x1024_Render(benchmark::State& s) {
+    frameBench(s, 512, 512, 2);
+}
 
 BENCHMARK(BM_Frame780x640_Memset);
 BENCHMARK(BM_Frame780x640_Render);

@@ -13,12 +13,12 @@
 
 // A property every input must keep; a failure names itself and stops the run, which
 // libFuzzer reports as a crash with the input that caused it.
-#define FUZZ_CHECK(condition)                                                                    \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);   \
-            std::abort();                                                                        \
-        }                                                                                        \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 namespace dotloom::fuzz {
@@ -26,7 +26,7 @@ namespace dotloom::fuzz {
 // Hands out the fuzzer's bytes as small typed values. Once the bytes run out every
 // read returns zero, so a target never has to check the length itself.
 class FuzzInput {
-public:
+  public:
     FuzzInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool empty() const { return offset_ >= size_; }
@@ -61,7 +61,7 @@ public:
     }
     std::span<const uint8_t> rest() { return take(remaining()); }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t offset_ = 0;
@@ -69,9 +69,10 @@ private:
 
 // A folder of its own for this process, removed again when the process exits.
 class ScratchFolder {
-public:
+  public:
     explicit ScratchFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+        : path_(std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -81,7 +82,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

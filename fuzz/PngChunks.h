@@ -16,7 +16,8 @@ inline void fixChunkChecksums(std::vector<uint8_t>& png) {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[n] = c;
         }
         return t;
@@ -27,7 +28,8 @@ inline void fixChunkChecksums(std::vector<uint8_t>& png) {
                                 uint32_t(png[at + 2]) << 8 | png[at + 3];
         if (length > png.size() - at - 12) return;
         uint32_t crc = 0xFFFFFFFFu;
-        for (size_t i = at + 4; i < at + 8 + length; ++i) crc = table[(crc ^ png[i]) & 0xFF] ^ (crc >> 8);
+        for (size_t i = at + 4; i < at + 8 + length; ++i)
+            crc = table[(crc ^ png[i]) & 0xFF] ^ (crc >> 8);
         crc ^= 0xFFFFFFFFu;
         const size_t c = at + 8 + length;
         png[c] = uint8_t(crc >> 24), png[c + 1] = uint8_t(crc >> 16);

@@ -22,15 +22,21 @@ std::optional<dotloom::ColorComponents> expected(std::string_view digits) {
     for (char c : digits)
         if (digit(c) < 0) return std::nullopt;
     auto channel = [&](size_t i, size_t width) {
-        return static_cast<uint8_t>(width == 1 ? digit(digits[i]) * 17
-                                               : digit(digits[2 * i]) * 16 + digit(digits[2 * i + 1]));
+        return static_cast<uint8_t>(width == 1
+                                        ? digit(digits[i]) * 17
+                                        : digit(digits[2 * i]) * 16 + digit(digits[2 * i + 1]));
     };
     switch (digits.size()) {
-    case 3: return dotloom::makeColor(channel(0, 1), channel(1, 1), channel(2, 1));
-    case 4: return dotloom::makeColor(channel(0, 1), channel(1, 1), channel(2, 1), channel(3, 1));
-    case 6: return dotloom::makeColor(channel(0, 2), channel(1, 2), channel(2, 2));
-    case 8: return dotloom::makeColor(channel(0, 2), channel(1, 2), channel(2, 2), channel(3, 2));
-    default: return std::nullopt;
+    case 3:
+        return dotloom::makeColor(channel(0, 1), channel(1, 1), channel(2, 1));
+    case 4:
+        return dotloom::makeColor(channel(0, 1), channel(1, 1), channel(2, 1), channel(3, 1));
+    case 6:
+        return dotloom::makeColor(channel(0, 2), channel(1, 2), channel(2, 2));
+    case 8:
+        return dotloom::makeColor(channel(0, 2), channel(1, 2), channel(2, 2), channel(3, 2));
+    default:
+        return std::nullopt;
     }
 }
 

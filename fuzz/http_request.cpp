@@ -45,7 +45,8 @@ void checkParse(std::string_view received, const dotloom::HttpRequestLimits& lim
     FUZZ_CHECK(parse.consumed > 0 && parse.consumed <= limits.maxHeadBytes);
     FUZZ_CHECK(!parse.request.method.empty() && !parse.request.target.empty());
     FUZZ_CHECK(parse.request.target.size() <= limits.maxTargetBytes);
-    for (unsigned char c : parse.request.target) FUZZ_CHECK(c > 0x20 && c < 0x7f);
+    for (unsigned char c : parse.request.target)
+        FUZZ_CHECK(c > 0x20 && c < 0x7f);
 }
 
 void checkResolve(std::string_view target) {

@@ -44,7 +44,7 @@ const std::filesystem::path& documentsDirectory() {
 }
 
 class Storm {
-public:
+  public:
     explicit Storm(FuzzInput& in) : in_(in) {
         platform::RunLoop::setMain(loop_);
         auto& settings = platform::SystemSettings::shared();
@@ -72,7 +72,8 @@ public:
         document_->undoManager = undoManager_;
         // Clear leaves no undo step, however it is reached: a tap, or any touch that
         // happens to lift on the button.
-        auto clear = std::dynamic_pointer_cast<platform::Button>(host_->findAccessibilityElement("Clear"));
+        auto clear =
+            std::dynamic_pointer_cast<platform::Button>(host_->findAccessibilityElement("Clear"));
         FUZZ_CHECK(clear);
         clear->addAction([this](platform::Button&) { lossy_ = true; });
     }
@@ -90,23 +91,26 @@ public:
             checkPadding();
             if (host_->window()->activeTouchCount() == 0) settle();
         }
-        for (int64_t id = 0; id < pointers; ++id) lift(id);
+        for (int64_t id = 0; id < pointers; ++id)
+            lift(id);
         settle();
         const std::vector<uint8_t> final = pixels();
         unwindAndReplay(start, final);
     }
 
-private:
+  private:
     // --- The bitmap -------------------------------------------------------------
 
     // The same 16 × 16 picture with padding after each row, so a write past a row's
     // end shows.
     void usePaddedBitmap() {
         const auto& old = document_->context();
-        auto padded = platform::BitmapContext::make(old->width(), old->height(), old->width() * 4 + 16);
+        auto padded =
+            platform::BitmapContext::make(old->width(), old->height(), old->width() * 4 + 16);
         FUZZ_CHECK(padded != nullptr);
         for (int64_t y = 0; y < old->height(); ++y) {
-            std::copy(old->data() + y * old->bytesPerRow(), old->data() + y * old->bytesPerRow() + old->width() * 4,
+            std::copy(old->data() + y * old->bytesPerRow(),
+                      old->data() + y * old->bytesPerRow() + old->width() * 4,
                       padded->data() + y * padded->bytesPerRow());
             std::fill(padded->data() + y * padded->bytesPerRow() + old->width() * 4,
                       padded->data() + (y + 1) * padded->bytesPerRow(), paddingSentinel);
@@ -127,7 +131,8 @@ private:
         const auto& c = document_->context();
         std::vector<uint8_t> out;
         for (int64_t y = 0; y < c->height(); ++y)
-            out.insert(out.end(), c->data() + y * c->bytesPerRow(), c->data() + y * c->bytesPerRow() + c->width() * 4);
+            out.insert(out.end(), c->data() + y * c->bytesPerRow(),
+                       c->data() + y * c->bytesPerRow() + c->width() * 4);
         return out;
     }
 
@@ -141,25 +146,39 @@ private:
 
     void event() {
         const size_t which = in_.choice(16);
-        if (trace()) std::fprintf(stderr, "event %zu at %g s, record %zu\n", which, loop_->now(),
-                                  document_->currentOperationPixelPoints.size());
+        if (trace())
+            std::fprintf(stderr, "event %zu at %g s, record %zu\n", which, loop_->now(),
+                         document_->currentOperationPixelPoints.size());
         switch (which) {
         case 0:
         case 1:
         case 2:
-        case 3: return pointer();
-        case 4: return stroke();
-        case 5: return tapAt(location());
-        case 6: return swipe();
-        case 7: return pinch();
-        case 8: return fingersTap(1 + int64_t(in_.choice(3)));
-        case 9: return host_->window()->sendStylusDoubleTap();
-        case 10: return hover();
-        case 11: return clockStep();
-        case 12: return presentationOrAppearance();
-        case 13: return control();
-        case 14: return tool();
-        default: return settings();
+        case 3:
+            return pointer();
+        case 4:
+            return stroke();
+        case 5:
+            return tapAt(location());
+        case 6:
+            return swipe();
+        case 7:
+            return pinch();
+        case 8:
+            return fingersTap(1 + int64_t(in_.choice(3)));
+        case 9:
+            return host_->window()->sendStylusDoubleTap();
+        case 10:
+            return hover();
+        case 11:
+            return clockStep();
+        case 12:
+            return presentationOrAppearance();
+        case 13:
+            return control();
+        case 14:
+            return tool();
+        default:
+            return settings();
         }
     }
 
@@ -173,7 +192,8 @@ private:
         if (in_.byte() > 240) input.timestamp = timestamp();
         input.pressure = double(in_.byte()) / 128;
         const size_t samples = in_.choice(4);
-        for (size_t s = 0; s < samples; ++s) input.coalesced.push_back({nearby(input.location), std::nullopt, 0});
+        for (size_t s = 0; s < samples; ++s)
+            input.coalesced.push_back({nearby(input.location), std::nullopt, 0});
         send(input);
     }
 
@@ -206,37 +226,50 @@ private:
 
     // `count` fingers land, follow `path` (finger, fraction of the way), and lift.
     void fingers(int64_t count, const std::function<Point(int64_t, double)>& path, int frames) {
-        for (int64_t i = 0; i < count; ++i) sendPhase(i, TouchKind::finger, InputPhase::began, path(i, 0));
+        for (int64_t i = 0; i < count; ++i)
+            sendPhase(i, TouchKind::finger, InputPhase::began, path(i, 0));
         for (int f = 1; f <= frames; ++f) {
             loop_->advance(1.0 / 120);
             for (int64_t i = 0; i < count; ++i)
                 sendPhase(i, TouchKind::finger, InputPhase::moved, path(i, double(f) / frames));
         }
         loop_->advance(1.0 / 120);
-        for (int64_t i = 0; i < count; ++i) sendPhase(i, TouchKind::finger, InputPhase::ended, path(i, 1));
+        for (int64_t i = 0; i < count; ++i)
+            sendPhase(i, TouchKind::finger, InputPhase::ended, path(i, 1));
     }
 
     void swipe() {
         const Point c = canvasCentre();
         const double direction = in_.flag() ? -1 : 1;
         const double length = 20 + in_.byte();
-        fingers(1 + int64_t(in_.choice(4)), [&](int64_t i, double f) {
-            return Point{c.x + direction * length * (f - 0.5), c.y + double(i) * 24 - 24};
-        }, 2 + int(in_.choice(10)));
+        fingers(
+            1 + int64_t(in_.choice(4)),
+            [&](int64_t i, double f) {
+                return Point{c.x + direction * length * (f - 0.5), c.y + double(i) * 24 - 24};
+            },
+            2 + int(in_.choice(10)));
     }
 
     void pinch() {
         const Point c = canvasCentre();
         const double scale = in_.byte() < 250 ? 0.2 + in_.byte() / 32.0 : 1000;
-        fingers(2, [&](int64_t i, double f) {
-            const double d = 40 * (1 + (scale - 1) * f) * (i == 0 ? -1 : 1);
-            return Point{c.x + d, c.y};
-        }, 2 + int(in_.choice(12)));
+        fingers(
+            2,
+            [&](int64_t i, double f) {
+                const double d = 40 * (1 + (scale - 1) * f) * (i == 0 ? -1 : 1);
+                return Point{c.x + d, c.y};
+            },
+            2 + int(in_.choice(12)));
     }
 
     void fingersTap(int64_t count) {
         const Point c = canvasCentre();
-        fingers(count, [&](int64_t i, double) { return Point{c.x + double(i) * 30, c.y}; }, 0);
+        fingers(
+            count,
+            [&](int64_t i, double) {
+                return Point{c.x + double(i) * 30, c.y};
+            },
+            0);
     }
 
     void hover() {
@@ -258,7 +291,8 @@ private:
             host_->setPresentation(in_.flag() ? platform::PresentationStyle::expanded
                                               : platform::PresentationStyle::compact);
         else
-            host_->setAppearance(in_.flag() ? platform::Appearance::dark : platform::Appearance::light);
+            host_->setAppearance(in_.flag() ? platform::Appearance::dark
+                                            : platform::Appearance::light);
     }
 
     // Clear, Send, or a palette cell, tapped where they are on screen.
@@ -268,7 +302,9 @@ private:
         case 0:
             target = host_->findAccessibilityElement("Clear");
             break;
-        case 1: target = host_->findAccessibilityElement("Send"); break;
+        case 1:
+            target = host_->findAccessibilityElement("Send");
+            break;
         default:
             if (auto picker = host_->controller()->paletteCollectionVC)
                 target = picker->collectionView()->cellForItem({0, int64_t(in_.choice(20))});
@@ -283,13 +319,20 @@ private:
         static constexpr int64_t widths[] = {1, 2, 3, 4, 8, 1000};
         const int64_t w = widths[in_.choice(std::size(widths))];
         switch (in_.choice(7)) {
-        case 0: return canvas_->setTool(PencilTool{w});
-        case 1: return canvas_->setTool(EraserTool{w});
-        case 2: return canvas_->setTool(HighlightTool{w});
-        case 3: return canvas_->setTool(ShadowTool{w});
-        case 4: return canvas_->setTool(FillTool{});
-        case 5: return canvas_->setTool(MoveTool{});
-        default: return canvas_->setTool(EyedroperTool{});
+        case 0:
+            return canvas_->setTool(PencilTool{w});
+        case 1:
+            return canvas_->setTool(EraserTool{w});
+        case 2:
+            return canvas_->setTool(HighlightTool{w});
+        case 3:
+            return canvas_->setTool(ShadowTool{w});
+        case 4:
+            return canvas_->setTool(FillTool{});
+        case 5:
+            return canvas_->setTool(MoveTool{});
+        default:
+            return canvas_->setTool(EyedroperTool{});
         }
     }
 
@@ -298,7 +341,8 @@ private:
         if (in_.flag())
             settings.prefersPencilOnlyDrawing = !settings.prefersPencilOnlyDrawing;
         else
-            settings.preferredTapAction = static_cast<platform::PencilPreferredAction>(in_.choice(4));
+            settings.preferredTapAction =
+                static_cast<platform::PencilPreferredAction>(in_.choice(4));
         // A setting that changes under a touch can leave that touch's end unheard
         // (the canvas validates every callback afresh), and its record with it.
         if (host_->window()->activeTouchCount() > 0) lossy_ = settingChangedUnderTouch_ = true;
@@ -323,8 +367,12 @@ private:
     Point location() {
         static constexpr double odd[] = {std::numeric_limits<double>::quiet_NaN(),
                                          std::numeric_limits<double>::infinity(),
-                                         -std::numeric_limits<double>::infinity(), 1e300, -1e300,
-                                         1e18, -1e9, -0.0};
+                                         -std::numeric_limits<double>::infinity(),
+                                         1e300,
+                                         -1e300,
+                                         1e18,
+                                         -1e9,
+                                         -0.0};
         const uint8_t pick = in_.byte();
         if (pick < 140) return spritePixel();
         const platform::Rect b = host_->window()->bounds();
@@ -342,23 +390,28 @@ private:
         return in_.flag() ? loop_->now() - in_.byte() : odd[in_.choice(std::size(odd))];
     }
 
-    void sendPhase(int64_t id, TouchKind kind, InputPhase phase, Point at, std::vector<Point> samples = {}) {
+    void sendPhase(int64_t id, TouchKind kind, InputPhase phase, Point at,
+                   std::vector<Point> samples = {}) {
         platform::PointerInput input;
         input.pointerId = id;
         input.kind = kind;
         input.phase = phase;
         input.location = at;
-        for (const Point& p : samples) input.coalesced.push_back({p, std::nullopt, 0});
+        for (const Point& p : samples)
+            input.coalesced.push_back({p, std::nullopt, 0});
         send(input);
     }
 
     void send(const platform::PointerInput& input) {
         if (trace())
-            std::fprintf(stderr, "  input id %lld kind %d phase %d at %g,%g samples %zu (tool %zu, down %zu)\n",
-                         (long long)input.pointerId, int(input.kind), int(input.phase), input.location.x,
-                         input.location.y, input.coalesced.size(), canvas_->tool().index(),
-                         host_->window()->activeTouchCount());
-        if (input.phase == InputPhase::cancelled && host_->window()->activeTouchCount() > 0) lossy_ = true;
+            std::fprintf(
+                stderr,
+                "  input id %lld kind %d phase %d at %g,%g samples %zu (tool %zu, down %zu)\n",
+                (long long)input.pointerId, int(input.kind), int(input.phase), input.location.x,
+                input.location.y, input.coalesced.size(), canvas_->tool().index(),
+                host_->window()->activeTouchCount());
+        if (input.phase == InputPhase::cancelled && host_->window()->activeTouchCount() > 0)
+            lossy_ = true;
         host_->window()->sendInput(input);
         if (isTool<MoveTool>(canvas_->tool())) movedEver_ = true;
         checkPadding();
@@ -380,7 +433,8 @@ private:
         if (!settingChangedUnderTouch_) FUZZ_CHECK(document_->currentOperationPixelPoints.empty());
         const std::vector<uint8_t> now = pixels();
         const size_t undoCount = undoManager_->undoCount(), redoCount = undoManager_->redoCount();
-        if (now != quiet_.picture && undoCount == quiet_.undoCount && redoCount == quiet_.redoCount) {
+        if (now != quiet_.picture && undoCount == quiet_.undoCount &&
+            redoCount == quiet_.redoCount) {
             // Clear, a cancelled long stroke or a cancelled move: changes with no step.
             lossy_ = true;
         } else if (undoCount == quiet_.undoCount + 1 && redoCount == 0 && !lossy_ && !moved()) {
@@ -398,10 +452,12 @@ private:
     bool moved() const { return movedEver_; }
 
     void unwindAndReplay(const std::vector<uint8_t>& start, const std::vector<uint8_t>& final) {
-        for (size_t i = 0; i < 4 * maxEvents && undoManager_->canUndo(); ++i) perform([&] { document_->undo(); });
+        for (size_t i = 0; i < 4 * maxEvents && undoManager_->canUndo(); ++i)
+            perform([&] { document_->undo(); });
         const bool exact = !lossy_ && !movedEver_;
         if (exact) FUZZ_CHECK(pixels() == start);
-        for (size_t i = 0; i < 4 * maxEvents && undoManager_->canRedo(); ++i) perform([&] { document_->redo(); });
+        for (size_t i = 0; i < 4 * maxEvents && undoManager_->canRedo(); ++i)
+            perform([&] { document_->redo(); });
         if (exact && quiet_.redoCount == 0) FUZZ_CHECK(pixels() == final);
         checkPadding();
     }
@@ -414,7 +470,8 @@ private:
     FuzzInput& in_;
     std::shared_ptr<platform::RunLoop> loop_ =
         std::make_shared<platform::RunLoop>(std::make_shared<platform::ManualClock>());
-    std::shared_ptr<platform::UndoManager> undoManager_ = std::make_shared<platform::UndoManager>(loop_.get());
+    std::shared_ptr<platform::UndoManager> undoManager_ =
+        std::make_shared<platform::UndoManager>(loop_.get());
     std::unique_ptr<ExtensionHost> host_;
     std::shared_ptr<CanvasView> canvas_;
     std::shared_ptr<DocumentController> document_;

@@ -21,7 +21,14 @@ using dotloom::fuzz::FuzzInput;
 constexpr uint8_t pngSignature[] = {0x89, 'P', 'N', 'G'};
 
 double scaleFrom(FuzzInput& in) {
-    static constexpr double scales[] = {1, 2, 3, 0.5, 0.25, 1e-9, 1e9, -1,
+    static constexpr double scales[] = {1,
+                                        2,
+                                        3,
+                                        0.5,
+                                        0.25,
+                                        1e-9,
+                                        1e9,
+                                        -1,
                                         std::numeric_limits<double>::infinity(),
                                         std::numeric_limits<double>::quiet_NaN()};
     const size_t pick = in.choice(std::size(scales) + 1);
@@ -49,9 +56,9 @@ platform::ImageRef pictureFrom(const uint8_t* data, size_t size, double& scale) 
 
 void checkDerivations(const dotloom::ColorComponents& color) {
     using dotloom::SpecialCase;
-    for (std::optional<SpecialCase> family : {std::optional<SpecialCase>{}, std::optional{SpecialCase::rrggbb},
-                                              std::optional{SpecialCase::hhhhssbb},
-                                              std::optional{SpecialCase::rrrgggbb}}) {
+    for (std::optional<SpecialCase> family :
+         {std::optional<SpecialCase>{}, std::optional{SpecialCase::rrggbb},
+          std::optional{SpecialCase::hhhhssbb}, std::optional{SpecialCase::rrrgggbb}}) {
         for (auto space : {platform::ColorSpace::sRGB, platform::ColorSpace::displayP3}) {
             dotloom::ColorComponents c = color;
             c.colorSpace = space;
@@ -74,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& color : palette->colors()) {
         // Read from premultiplied memory: no channel exceeds the opacity.
         FUZZ_CHECK(color.red <= color.opacity && color.green <= color.opacity &&
-              color.blue <= color.opacity);
+                   color.blue <= color.opacity);
         checkDerivations(color);
     }
     return 0;

@@ -60,7 +60,8 @@ void checkRoundTrip(const platform::Image& image) {
     const platform::PngDecodeResult again = platform::decodePng(*encoded);
     FUZZ_CHECK(again.image != nullptr);
     FUZZ_CHECK(again.image->width() == image.width() && again.image->height() == image.height());
-    FUZZ_CHECK(std::equal(image.bytes().begin(), image.bytes().end(), again.image->bytes().begin()));
+    FUZZ_CHECK(
+        std::equal(image.bytes().begin(), image.bytes().end(), again.image->bytes().begin()));
 }
 
 // Coordinates and sizes: mostly near the bitmap, sometimes at the far ends of int64.
@@ -75,7 +76,10 @@ int64_t coordinate(FuzzInput& in, int64_t extent) {
 
 double offset(FuzzInput& in) {
     static constexpr double odd[] = {std::numeric_limits<double>::quiet_NaN(),
-                                     std::numeric_limits<double>::infinity(), -1e300, 1e300, 0.5,
+                                     std::numeric_limits<double>::infinity(),
+                                     -1e300,
+                                     1e300,
+                                     0.5,
                                      -2.5};
     const uint8_t pick = in.byte();
     if (pick < 240) return double(int(pick % 41) - 20);
@@ -89,18 +93,23 @@ ColorComponents color(FuzzInput& in) {
 
 std::shared_ptr<Palette> palette(FuzzInput& in) {
     switch (in.choice(5)) {
-    case 0: return Palette::dl16();
-    case 1: return Palette::rrggbb();
-    case 2: return Palette::hhhhssbb();
-    case 3: return Palette::rrrgggbb();
-    default: return nullptr;
+    case 0:
+        return Palette::dl16();
+    case 1:
+        return Palette::rrggbb();
+    case 2:
+        return Palette::hhhhssbb();
+    case 3:
+        return Palette::rrrgggbb();
+    default:
+        return nullptr;
     }
 }
 
 // The document as a host sets it up: a canvas owning the controller, an undo
 // manager on a manual run loop, every operation one pass of that loop.
 class Session {
-public:
+  public:
     Session(const platform::Image& picture, int64_t padding) {
         auto context = platform::BitmapContext::make(picture.width(), picture.height(),
                                                      picture.width() * 4 + padding * 4);
@@ -130,7 +139,7 @@ public:
         if (redoExact_) FUZZ_CHECK(samePicture(pixels(), newest));
     }
 
-private:
+  private:
     int64_t width() const { return controller_->context()->width(); }
     int64_t height() const { return controller_->context()->height(); }
 
@@ -139,10 +148,16 @@ private:
         const size_t which = in.choice(14);
         // FUZZ_TRACE=1 lists the operations of a replayed input.
         static const bool trace = std::getenv("FUZZ_TRACE") != nullptr;
-        if (trace) std::fprintf(stderr, "operation %zu on %lldx%lld\n", which, (long long)width(), (long long)height());
+        if (trace)
+            std::fprintf(stderr, "operation %zu on %lldx%lld\n", which, (long long)width(),
+                         (long long)height());
         switch (which) {
-        case 0: return stroke(in);
-        case 1: return touch(in, [&] { controller_->fill({coordinate(in, width()), coordinate(in, height())}); });
+        case 0:
+            return stroke(in);
+        case 1:
+            return touch(in, [&] {
+                controller_->fill({coordinate(in, width()), coordinate(in, height())});
+            });
         case 2:
         case 3: {
             const bool lighter = in.flag();
@@ -155,8 +170,10 @@ private:
                 }
             });
         }
-        case 4: return move(in);
-        case 5: return controller_->flip(in.flag());
+        case 4:
+            return move(in);
+        case 5:
+            return controller_->flip(in.flag());
         case 6: {
             undoExact_ = undoExact_ && width() == height();
             redoExact_ = redoExact_ && width() == height();
@@ -171,7 +188,9 @@ private:
             if (in.flag()) return controller_->outline(color(in));
             return controller_->outline(std::nullopt);
         }
-        case 8: redoExact_ = false; return controller_->posterize();
+        case 8:
+            redoExact_ = false;
+            return controller_->posterize();
         case 9: {
             const int64_t w = width(), h = height();
             controller_->trimCanvas();
@@ -179,14 +198,18 @@ private:
             // A smaller bitmap has its own padding to watch.
             return fillPadding();
         }
-        case 10: return exportImage(in);
-        case 11: return controller_->undo();
-        case 12: return controller_->redo();
+        case 10:
+            return exportImage(in);
+        case 11:
+            return controller_->undo();
+        case 12:
+            return controller_->redo();
         default: {
             const PixelPoint at{coordinate(in, width()), coordinate(in, height())};
             (void)controller_->getColorComponents(at);
             controller_->setHoverPoint(at);
-            if (at.x >= 0 && at.y >= 0 && at.x < width() && at.y < height()) controller_->eyedrop(at);
+            if (at.x >= 0 && at.y >= 0 && at.x < width() && at.y < height())
+                controller_->eyedrop(at);
         }
         }
     }
@@ -198,7 +221,8 @@ private:
         controller_->horizontalSymmetry = in.flag();
         controller_->checkeredDrawingMode = in.flag();
         controller_->toolColorComponents = color(in);
-        const ColorComponents paint = in.flag() ? controller_->toolColorComponents : ColorComponents::clear;
+        const ColorComponents paint =
+            in.flag() ? controller_->toolColorComponents : ColorComponents::clear;
         const PixelSize size{coordinate(in, 8), coordinate(in, 8)};
         const int dabs = 1 + in.choice(16);
         touch(in, [&] {
@@ -237,7 +261,18 @@ private:
     }
 
     void exportImage(FuzzInput& in) {
-        static constexpr double scales[] = {1, 2, 3, 10, 0.5, 1.5, 0, -1, 1e-300, 1e300, 16384, 1025,
+        static constexpr double scales[] = {1,
+                                            2,
+                                            3,
+                                            10,
+                                            0.5,
+                                            1.5,
+                                            0,
+                                            -1,
+                                            1e-300,
+                                            1e300,
+                                            16384,
+                                            1025,
                                             std::numeric_limits<double>::quiet_NaN(),
                                             std::numeric_limits<double>::infinity()};
         const double scale = scales[in.choice(std::size(scales))];
@@ -254,7 +289,7 @@ private:
         if (!image) return;
         FUZZ_CHECK(image->width() >= 1 && image->height() >= 1);
         FUZZ_CHECK(image->width() <= DocumentController::maximumExportSide &&
-              image->height() <= DocumentController::maximumExportSide);
+                   image->height() <= DocumentController::maximumExportSide);
         if (scale != std::floor(scale) || background) return;
         const auto s = static_cast<int64_t>(scale);
         FUZZ_CHECK(image->width() == width() * s && image->height() == height() * s);
@@ -262,10 +297,13 @@ private:
         for (int64_t v = 0; v < image->height(); v += 1 + image->height() / 7)
             for (int64_t u = 0; u < image->width(); u += 1 + image->width() / 7) {
                 uint8_t expected[4] = {0, 0, 0, 0};
-                const uint8_t* source =
-                    controller_->context()->data() + (v / s) * controller_->context()->bytesPerRow() + (u / s) * 4;
-                if (s == 1) std::copy(source, source + 4, expected);
-                else platform::blendSourceOver(expected, source);
+                const uint8_t* source = controller_->context()->data() +
+                                        (v / s) * controller_->context()->bytesPerRow() +
+                                        (u / s) * 4;
+                if (s == 1)
+                    std::copy(source, source + 4, expected);
+                else
+                    platform::blendSourceOver(expected, source);
                 FUZZ_CHECK(std::equal(expected, expected + 4, image->pixel(u, v)));
             }
     }
@@ -288,7 +326,8 @@ private:
         std::vector<uint8_t> out;
         out.reserve(size_t(c.width() * c.height() * 4));
         for (int64_t y = 0; y < c.height(); ++y)
-            out.insert(out.end(), c.data() + y * c.bytesPerRow(), c.data() + y * c.bytesPerRow() + c.width() * 4);
+            out.insert(out.end(), c.data() + y * c.bytesPerRow(),
+                       c.data() + y * c.bytesPerRow() + c.width() * 4);
         return out;
     }
 
@@ -305,8 +344,8 @@ private:
     void fillPadding() {
         platform::BitmapContext& c = *controller_->context();
         for (int64_t y = 0; y < c.height(); ++y)
-            std::fill(c.data() + y * c.bytesPerRow() + c.width() * 4, c.data() + (y + 1) * c.bytesPerRow(),
-                      paddingSentinel);
+            std::fill(c.data() + y * c.bytesPerRow() + c.width() * 4,
+                      c.data() + (y + 1) * c.bytesPerRow(), paddingSentinel);
     }
 
     void checkPadding() const {
@@ -319,7 +358,8 @@ private:
 
     std::shared_ptr<platform::RunLoop> loop_ =
         std::make_shared<platform::RunLoop>(std::make_shared<platform::ManualClock>());
-    std::shared_ptr<platform::UndoManager> undoManager_ = std::make_shared<platform::UndoManager>(loop_.get());
+    std::shared_ptr<platform::UndoManager> undoManager_ =
+        std::make_shared<platform::UndoManager>(loop_.get());
     std::shared_ptr<CanvasView> canvas_ = CanvasView::make();
     std::shared_ptr<DocumentController> controller_ = canvas_->documentController;
     bool undoExact_ = true;

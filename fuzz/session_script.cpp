@@ -11,15 +11,21 @@ namespace {
 
 using namespace dotloom::session;
 
-bool isFinite(double v) { return std::isfinite(v); }
+bool isFinite(double v) {
+    return std::isfinite(v);
+}
 
 struct StepCheck {
-    void operator()(const Wait& w) const { FUZZ_CHECK(w.seconds >= 0 && w.seconds <= maxWaitSeconds); }
+    void operator()(const Wait& w) const {
+        FUZZ_CHECK(w.seconds >= 0 && w.seconds <= maxWaitSeconds);
+    }
     void operator()(const Stroke& s) const {
         FUZZ_CHECK(!s.pixels.empty() && s.samplesPerSegment >= 1 &&
-              s.samplesPerSegment <= maxSamplesPerSegment);
+                   s.samplesPerSegment <= maxSamplesPerSegment);
     }
-    void operator()(const Touch& t) const { FUZZ_CHECK(isFinite(t.x) && isFinite(t.y) && t.id >= 0); }
+    void operator()(const Touch& t) const {
+        FUZZ_CHECK(isFinite(t.x) && isFinite(t.y) && t.id >= 0);
+    }
     void operator()(const Pinch& p) const { FUZZ_CHECK(isFinite(p.scale) && p.scale > 0); }
     void operator()(const Screenshot& s) const { checkFile(s.file); }
     void operator()(const SpriteSnapshot& s) const { checkFile(s.file); }
@@ -27,9 +33,11 @@ struct StepCheck {
 
     // Output files stay inside the folder the script runs in.
     static void checkFile(std::string_view file) {
-        FUZZ_CHECK(!file.empty() && file.front() != '/' && file.find('\0') == std::string_view::npos);
-        FUZZ_CHECK(file != ".." && file.find("../") != 0 && file.find("/../") == std::string_view::npos &&
-              (file.size() < 3 || file.substr(file.size() - 3) != "/.."));
+        FUZZ_CHECK(!file.empty() && file.front() != '/' &&
+                   file.find('\0') == std::string_view::npos);
+        FUZZ_CHECK(file != ".." && file.find("../") != 0 &&
+                   file.find("/../") == std::string_view::npos &&
+                   (file.size() < 3 || file.substr(file.size() - 3) != "/.."));
     }
 };
 
@@ -41,13 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.script) {
         // One short line for the terminal, whatever text the script holds.
         FUZZ_CHECK(result.error.find('\n') == std::string::npos && result.error.size() < 1000);
-        for (unsigned char c : result.error) FUZZ_CHECK(c >= 0x20 && c != 0x7F);
+        for (unsigned char c : result.error)
+            FUZZ_CHECK(c >= 0x20 && c != 0x7F);
         return 0;
     }
     const Script& script = *result.script;
-    FUZZ_CHECK(isFinite(script.screen.width) && isFinite(script.screen.height) && isFinite(script.screen.scale));
+    FUZZ_CHECK(isFinite(script.screen.width) && isFinite(script.screen.height) &&
+               isFinite(script.screen.scale));
     FUZZ_CHECK(script.screen.width > 0 && script.screen.height > 0 && script.screen.scale > 0);
     FUZZ_CHECK(script.steps.size() <= maxSteps);
-    for (const Step& step : script.steps) std::visit(StepCheck{}, step);
+    for (const Step& step : script.steps)
+        std::visit(StepCheck{}, step);
     return 0;
 }

@@ -6,9 +6,8 @@ namespace dotloom {
 
 // A file kept as an opaque block of bytes: loaded whole, saved back unchanged.
 class Document : public platform::FileDocument {
-public:
-    explicit Document(std::filesystem::path fileURL)
-        : platform::FileDocument(std::move(fileURL)) {}
+  public:
+    explicit Document(std::filesystem::path fileURL) : platform::FileDocument(std::move(fileURL)) {}
 
     std::optional<std::vector<uint8_t>> fileData;
 

@@ -13,8 +13,9 @@ constexpr double margin = 8;
 constexpr double spacing = 8;
 
 platform::Color brandColor() {
-    return platform::DynamicColor::named("Brand").value_or(platform::DynamicColor::systemBlue()).resolved(
-        platform::Appearance::light);
+    return platform::DynamicColor::named("Brand")
+        .value_or(platform::DynamicColor::systemBlue())
+        .resolved(platform::Appearance::light);
 }
 
 std::shared_ptr<platform::Button> makeControl(MessagesViewController& controller, ControlIcon icon,

@@ -15,7 +15,9 @@ namespace dotloom {
 
 using platform::PresentationStyle;
 
-void MessagesViewController::loadView() { buildMessagesInterface(*this); }
+void MessagesViewController::loadView() {
+    buildMessagesInterface(*this);
+}
 
 // --- Start-up ---
 
@@ -116,7 +118,8 @@ void MessagesViewController::insertTapped() {
         return;
     }
     if (auto failed = platform::writeFileAtomically(fileURL, *png)) {
-        printError(platform::MessagingError{"FileErrorDomain", 1, failed->description}.description());
+        printError(
+            platform::MessagingError{"FileErrorDomain", 1, failed->description}.description());
         return;
     }
     auto made = platform::Sticker::make(fileURL, stickerDescription);

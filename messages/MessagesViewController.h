@@ -15,7 +15,7 @@ namespace dotloom {
 // The extension's main controller: a blank 16 × 16 sprite on a canvas, the
 // palette picker, Clear, and Send, which inserts the sprite as a sticker.
 class MessagesViewController : public platform::ExtensionViewController, public PaletteDelegate {
-public:
+  public:
     // Outlets, filled by the interface (held weakly: the view tree owns the views).
     std::weak_ptr<platform::StackView> stackView;
     std::weak_ptr<CanvasView> canvasView;
@@ -44,7 +44,7 @@ public:
     static constexpr double verticalLayoutHeight = 500;
     static constexpr double refreshDelay = 0.2;
 
-private:
+  private:
     void refreshLayout();
     void scheduleRefreshLayout();
     static void printError(const std::string& description);

@@ -48,7 +48,8 @@ std::shared_ptr<PaletteCollectionViewController> PaletteCollectionViewController
 void PaletteCollectionViewController::viewDidLoad() {
     CollectionViewController::viewDidLoad();
     auto view = collectionView();
-    view->setDragDelegate(std::dynamic_pointer_cast<PaletteCollectionViewController>(shared_from_this()));
+    view->setDragDelegate(
+        std::dynamic_pointer_cast<PaletteCollectionViewController>(shared_from_this()));
     view->registerCell(PaletteColorCell::reuseIdentifier, [] { return PaletteColorCell::make(); });
     view->setBackgroundColor(platform::DynamicColor::clear());
 }
@@ -91,8 +92,8 @@ PaletteCollectionViewController::insetForSection(platform::CollectionView&, int6
     return platform::EdgeInsets{0, inset, inset, inset};
 }
 
-std::optional<platform::Size> PaletteCollectionViewController::sizeForItem(platform::CollectionView&,
-                                                                           IndexPath) {
+std::optional<platform::Size>
+PaletteCollectionViewController::sizeForItem(platform::CollectionView&, IndexPath) {
     return itemSize.value_or(platform::Size{0, 0});
 }
 
@@ -128,7 +129,8 @@ PaletteCollectionViewController::cellForItem(platform::CollectionView& view, Ind
     auto& swatch = *cell->colorView->layer();
     if (c.red < 30 && c.green < 30 && c.blue < 30) {
         swatch.borderWidth = 0.5;
-        swatch.borderColor = platform::DynamicColor::opaqueSeparator().resolved(cell->traitCollection());
+        swatch.borderColor =
+            platform::DynamicColor::opaqueSeparator().resolved(cell->traitCollection());
     } else {
         swatch.borderWidth = 0;
     }
@@ -141,7 +143,8 @@ PaletteCollectionViewController::cellForItem(platform::CollectionView& view, Ind
 
 // --- Selection and drag ---
 
-void PaletteCollectionViewController::didSelectItem(platform::CollectionView& view, IndexPath indexPath) {
+void PaletteCollectionViewController::didSelectItem(platform::CollectionView& view,
+                                                    IndexPath indexPath) {
     if (auto cell = view.cellForItem(indexPath)) cell->layer()->borderWidth = 2;
     const ColorComponents c = colorAt(indexPath);
     selectedColor = c;
@@ -150,7 +153,8 @@ void PaletteCollectionViewController::didSelectItem(platform::CollectionView& vi
 }
 
 std::vector<platform::DragItem>
-PaletteCollectionViewController::itemsForBeginning(platform::CollectionView& view, IndexPath indexPath) {
+PaletteCollectionViewController::itemsForBeginning(platform::CollectionView& view,
+                                                   IndexPath indexPath) {
     const ColorComponents c = colorAt(indexPath);
     platform::DragItem item;
     item.localObject = c;
@@ -159,7 +163,8 @@ PaletteCollectionViewController::itemsForBeginning(platform::CollectionView& vie
         std::static_pointer_cast<platform::CollectionView>(view.shared_from_this());
     item.previewProvider = [weakView, indexPath]() -> std::shared_ptr<platform::View> {
         auto view = weakView.lock();
-        auto cell = view ? std::dynamic_pointer_cast<PaletteColorCell>(view->cellForItem(indexPath)) : nullptr;
+        auto cell = view ? std::dynamic_pointer_cast<PaletteColorCell>(view->cellForItem(indexPath))
+                         : nullptr;
         return cell ? cell->colorView : nullptr;
     };
     return {item};

@@ -17,7 +17,7 @@ namespace dotloom {
 class PaletteCollectionViewController : public platform::CollectionViewController,
                                         public platform::CollectionViewDragDelegate,
                                         public RecentColorDelegate {
-public:
+  public:
     static constexpr int64_t maxRecentColorCount = 16;
 
     // Made with the picker's own grid layout (the initialiser hosts use).
@@ -60,7 +60,7 @@ public:
     explicit PaletteCollectionViewController(platform::FlowLayout layout)
         : platform::CollectionViewController(layout) {}
 
-private:
+  private:
     const ColorComponents& colorAt(platform::IndexPath indexPath) const;
     void moveRecentColorToFront(size_t index);
     void insertRecentColor(const ColorComponents& color);

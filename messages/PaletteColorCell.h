@@ -8,7 +8,7 @@ namespace dotloom {
 
 // A rounded frame around an inset swatch; the frame's border marks the selection.
 class PaletteColorCell : public platform::CollectionViewCell {
-public:
+  public:
     static constexpr const char* reuseIdentifier = "cell";
 
     static std::shared_ptr<PaletteColorCell> make(platform::Rect frame = {});

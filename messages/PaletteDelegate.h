@@ -6,7 +6,7 @@ namespace dotloom {
 
 // The picker's host: told about every colour the user taps.
 class PaletteDelegate {
-public:
+  public:
     virtual ~PaletteDelegate() = default;
     virtual void colorSelected(const ColorComponents& colorComponents) = 0;
 };

@@ -6,8 +6,7 @@ using platform::PresentationStyle;
 
 ExtensionHost::ExtensionHost(Options options, platform::Conversation::InsertHandler insert)
     : options_(options), expandedSize_{options.compactSize.width, options.expandedHeight},
-      insert_(std::move(insert)),
-      controller_(std::make_shared<MessagesViewController>()) {
+      insert_(std::move(insert)), controller_(std::make_shared<MessagesViewController>()) {
     if (!insert_)
         insert_ = [](std::shared_ptr<platform::Sticker>, platform::Conversation::Completion done) {
             done(std::nullopt);
@@ -48,8 +47,10 @@ void ExtensionHost::setPresentation(PresentationStyle style) {
 
 void ExtensionHost::handleRequest(PresentationStyle style) {
     requests_.push_back(style);
-    if (onPresentationRequest) onPresentationRequest(style);
-    else if (style != presentation()) setPresentation(style);
+    if (onPresentationRequest)
+        onPresentationRequest(style);
+    else if (style != presentation())
+        setPresentation(style);
 }
 
 void ExtensionHost::setAppearance(platform::Appearance appearance) {
@@ -73,13 +74,15 @@ std::vector<std::shared_ptr<platform::View>> ExtensionHost::accessibilityElement
         [&](const std::shared_ptr<platform::View>& view) {
             if (view->isHidden()) return;
             if (view->isAccessibilityElement()) found.push_back(view);
-            for (const auto& child : view->subviews()) visit(child);
+            for (const auto& child : view->subviews())
+                visit(child);
         };
     if (window_) visit(window_);
     return found;
 }
 
-std::shared_ptr<platform::View> ExtensionHost::findAccessibilityElement(const std::string& label) const {
+std::shared_ptr<platform::View>
+ExtensionHost::findAccessibilityElement(const std::string& label) const {
     for (const auto& view : accessibilityElements())
         if (view->accessibilityLabel == label) return view;
     return nullptr;

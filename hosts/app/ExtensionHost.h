@@ -15,7 +15,7 @@ namespace dotloom {
 // or expanded, switched by the app or at the extension's request), the appearance
 // and the open conversation. Hosts add the real input, clock and output.
 class ExtensionHost {
-public:
+  public:
     struct Options {
         platform::Size compactSize{390, 300};
         double expandedHeight = 700;
@@ -57,7 +57,7 @@ public:
     // Every labelled, shown view, in tree order.
     std::vector<std::shared_ptr<platform::View>> accessibilityElements() const;
 
-private:
+  private:
     platform::Size sizeFor(platform::PresentationStyle style) const;
     void applySize(platform::PresentationStyle style);
     void handleRequest(platform::PresentationStyle style);

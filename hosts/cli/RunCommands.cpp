@@ -34,7 +34,8 @@ void runSession(const RunArguments& args) {
     const session::RunResult result = session::runScript(*parsed.script, options);
     if (!args.report.empty()) {
         const std::string& json = result.reportJson;
-        writeFileAtomically(args.report, std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+        writeFileAtomically(args.report,
+                            std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
     }
     if (!result.ok) throw FileError(args.script, result.error);
 }

@@ -18,34 +18,51 @@ using Status = HttpRequestParse::Status;
 
 std::string_view reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 414: return "URI Too Long";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    case 505: return "HTTP Version Not Supported";
-    default: return "Error";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 414:
+        return "URI Too Long";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Error";
     }
 }
 
 int statusFor(Status status) {
     switch (status) {
-    case Status::badRequest: return 400;
-    case Status::uriTooLong: return 414;
-    case Status::headerFieldsTooLarge: return 431;
-    case Status::versionNotSupported: return 505;
-    default: return 500;
+    case Status::badRequest:
+        return 400;
+    case Status::uriTooLong:
+        return 414;
+    case Status::headerFieldsTooLarge:
+        return 431;
+    case Status::versionNotSupported:
+        return 505;
+    default:
+        return 500;
     }
 }
 
 std::string head(int status, std::string_view contentType, uint64_t length, bool keepAlive) {
-    std::string text = "HTTP/1.1 " + std::to_string(status) + " " +
-                       std::string(reasonPhrase(status)) + "\r\n";
+    std::string text =
+        "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\r\n";
     text += "Content-Type: " + std::string(contentType) + "\r\n";
     text += "Content-Length: " + std::to_string(length) + "\r\n";
     // The page is rebuilt while the server runs, so browsers must always ask again.
@@ -162,8 +179,7 @@ bool HttpConnection::answer() {
     return sendStatus(404, keepAlive) && keepAlive;
 }
 
-bool HttpConnection::sendFile(const std::string& path, const HttpRequest& request,
-                              bool keepAlive) {
+bool HttpConnection::sendFile(const std::string& path, const HttpRequest& request, bool keepAlive) {
     // O_NOFOLLOW: the path was checked as resolved; a link swapped in since is refused.
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     struct stat info {};
@@ -173,21 +189,23 @@ bool HttpConnection::sendFile(const std::string& path, const HttpRequest& reques
         return sendStatus(404, keepAlive);
     }
     log(request.method, request.target, 200);
-    bool ok = sendAll(head(200, mimeTypeForPath(path), static_cast<uint64_t>(info.st_size),
-                           keepAlive) +
-                      "\r\n");
+    bool ok = sendAll(
+        head(200, mimeTypeForPath(path), static_cast<uint64_t>(info.st_size), keepAlive) + "\r\n");
     std::vector<char> chunk(64 * 1024);
     for (off_t offset = 0; ok && !headOnly_ && offset < info.st_size;) {
         const ssize_t got = ::pread(file, chunk.data(), chunk.size(), offset);
-        if (got <= 0) ok = false; // The file shrank under us: the length sent is now a lie.
-        else ok = sendAll({chunk.data(), static_cast<std::size_t>(got)}), offset += got;
+        if (got <= 0)
+            ok = false; // The file shrank under us: the length sent is now a lie.
+        else
+            ok = sendAll({chunk.data(), static_cast<std::size_t>(got)}), offset += got;
     }
     ::close(file);
     return ok;
 }
 
 bool HttpConnection::sendStatus(int status, bool keepAlive, std::string_view extraHeaders) {
-    const std::string body = std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\n";
+    const std::string body =
+        std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\n";
     return sendAll(head(status, "text/plain; charset=utf-8", body.size(), keepAlive) +
                    std::string(extraHeaders) + "\r\n" + (headOnly_ ? "" : body));
 }
@@ -207,7 +225,8 @@ bool HttpConnection::sendAll(std::string_view bytes) {
 
 void HttpConnection::log(std::string_view method, std::string_view target, int status) const {
     if (options_.log)
-        options_.log(std::string(method) + " " + std::string(target) + " " + std::to_string(status));
+        options_.log(std::string(method) + " " + std::string(target) + " " +
+                     std::to_string(status));
 }
 
 } // namespace dotloom

@@ -13,14 +13,14 @@ namespace dotloom {
 // them from the static files, and keeps the connection while the client wants it
 // and keeps to the time limits.
 class HttpConnection {
-public:
+  public:
     HttpConnection(int fd, const StaticFiles& files, const ServerOptions& options)
         : fd_(fd), files_(files), options_(options) {}
 
     // Serves requests until the client leaves, asks to close, or times out.
     void serve();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
 
     enum class Read { head, closed, timedOut };

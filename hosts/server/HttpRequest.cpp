@@ -30,8 +30,10 @@ bool containsTokenIgnoringCase(std::string_view list, std::string_view token) {
         std::size_t end = list.find(',', start);
         if (end == std::string_view::npos) end = list.size();
         std::string_view item = list.substr(start, end - start);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+            item.remove_suffix(1);
         if (equalsIgnoringCase(item, token)) return true;
         start = end + 1;
     }
@@ -122,7 +124,8 @@ HttpRequestParse parseHttpRequest(std::string_view received, const HttpRequestLi
     }
     std::string_view head = received.substr(0, end);
     // Empty lines before the request line are allowed and skipped.
-    while (!head.empty() && (head.front() == '\r' || head.front() == '\n')) head.remove_prefix(1);
+    while (!head.empty() && (head.front() == '\r' || head.front() == '\n'))
+        head.remove_prefix(1);
     int minorVersion = 0;
     result.status = parseRequestLine(takeLine(head), limits, result.request, minorVersion);
     if (result.status == Status::complete && end > limits.maxHeadBytes)

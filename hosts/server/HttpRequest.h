@@ -27,10 +27,10 @@ struct HttpRequestParse {
     enum class Status {
         incomplete,
         complete,
-        badRequest,             // 400
-        uriTooLong,             // 414
-        headerFieldsTooLarge,   // 431
-        versionNotSupported,    // 505
+        badRequest,           // 400
+        uriTooLong,           // 414
+        headerFieldsTooLarge, // 431
+        versionNotSupported,  // 505
     };
     Status status = Status::incomplete;
     HttpRequest request;

@@ -52,7 +52,9 @@ int listenOn(const addrinfo& address, int& error) {
     return fd;
 }
 
-void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void setNonBlocking(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 } // namespace
 
@@ -153,7 +155,8 @@ void HttpServer::serveConnection(int fd) {
 
 void HttpServer::closeAllConnections() {
     std::unique_lock lock(mutex_);
-    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+    for (int fd : connections_)
+        ::shutdown(fd, SHUT_RDWR);
     connectionsEnded_.wait(lock, [this] { return connections_.empty(); });
 }
 

@@ -15,7 +15,7 @@ namespace dotloom {
 // A small static file server for the web app: GET and HEAD of the files under one
 // folder, one thread per connection up to a limit, every wait bounded in time.
 class HttpServer {
-public:
+  public:
     explicit HttpServer(ServerOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
@@ -33,7 +33,7 @@ public:
     std::string url() const;
     const std::string& root() const { return files_->root(); }
 
-private:
+  private:
     void acceptOne();
     void serveConnection(int fd);
     void closeAllConnections();

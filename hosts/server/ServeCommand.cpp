@@ -29,8 +29,7 @@ int serveFolder(ServerOptions options, std::ostream& out, std::ostream& err) {
     if (!isLoopback(options.host))
         err << "dotloom serve: warning: " << options.host
             << " lets other machines on the network read " << server.root() << std::endl;
-    out << "Serving " << server.root() << " at " << server.url() << " (Ctrl-C stops)"
-        << std::endl;
+    out << "Serving " << server.root() << " at " << server.url() << " (Ctrl-C stops)" << std::endl;
     server.run();
     return 0;
 }

@@ -92,7 +92,8 @@ StaticFiles::Lookup StaticFiles::resolve(std::string_view target) const {
     if (!segments) return {Kind::notFound, {}};
 
     std::string joined = root_;
-    for (const auto& segment : *segments) joined += "/" + segment;
+    for (const auto& segment : *segments)
+        joined += "/" + segment;
     const auto real = realPathInside(joined);
     if (!real) return {Kind::notFound, {}};
     if (isRegularFile(*real)) return {Kind::file, *real};

@@ -11,7 +11,7 @@ namespace dotloom {
 // symbolic links too) outside the root, a missing file and a folder without an
 // index.html are all "not found", so the answer never tells what exists outside.
 class StaticFiles {
-public:
+  public:
     struct Lookup {
         enum class Kind { file, redirect, notFound, badRequest };
         Kind kind = Kind::notFound;
@@ -25,7 +25,7 @@ public:
     const std::string& root() const { return root_; }
     Lookup resolve(std::string_view target) const;
 
-private:
+  private:
     explicit StaticFiles(std::string root) : root_(std::move(root)) {}
     std::optional<std::string> realPathInside(const std::string& path) const;
 

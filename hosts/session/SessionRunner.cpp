@@ -27,14 +27,18 @@ constexpr double eventInterval = 1.0 / 120;
 
 TouchKind touchKind(PointerKind kind) {
     switch (kind) {
-    case PointerKind::stylus: return TouchKind::stylus;
-    case PointerKind::pointer: return TouchKind::indirectPointer;
-    default: return TouchKind::finger;
+    case PointerKind::stylus:
+        return TouchKind::stylus;
+    case PointerKind::pointer:
+        return TouchKind::indirectPointer;
+    default:
+        return TouchKind::finger;
     }
 }
 
 const char* toolName(const Tool& tool) {
-    static const char* names[] = {"pencil", "eraser", "highlight", "shadow", "fill", "move", "eyedropper"};
+    static const char* names[] = {"pencil", "eraser", "highlight", "shadow",
+                                  "fill",   "move",   "eyedropper"};
     return names[tool.index()];
 }
 
@@ -49,7 +53,7 @@ const char* presentationName(platform::PresentationStyle s) {
 }
 
 class Runner {
-public:
+  public:
     Runner(const Script& script, const RunOptions& options) : script_(script), options_(options) {}
 
     RunResult run() {
@@ -74,13 +78,17 @@ public:
         return result;
     }
 
-private:
+  private:
     static platform::PencilPreferredAction preferredAction(DoubleTapAction action) {
         switch (action) {
-        case DoubleTapAction::switchEraser: return platform::PencilPreferredAction::switchEraser;
-        case DoubleTapAction::switchPrevious: return platform::PencilPreferredAction::switchPrevious;
-        case DoubleTapAction::showColorPalette: return platform::PencilPreferredAction::showColorPalette;
-        default: return platform::PencilPreferredAction::ignore;
+        case DoubleTapAction::switchEraser:
+            return platform::PencilPreferredAction::switchEraser;
+        case DoubleTapAction::switchPrevious:
+            return platform::PencilPreferredAction::switchPrevious;
+        case DoubleTapAction::showColorPalette:
+            return platform::PencilPreferredAction::showColorPalette;
+        default:
+            return platform::PencilPreferredAction::ignore;
         }
     }
 
@@ -99,7 +107,8 @@ private:
     }
 
     platform::Conversation::InsertHandler insertionHandler() {
-        return [this](std::shared_ptr<platform::Sticker> sticker, platform::Conversation::Completion done) {
+        return [this](std::shared_ptr<platform::Sticker> sticker,
+                      platform::Conversation::Completion done) {
             if (script_.insertionError) {
                 done(platform::MessagingError{"MessagesErrorDomain", 1, *script_.insertionError});
                 return;
@@ -113,13 +122,15 @@ private:
 
     // --- Input ---
 
-    void send(int64_t id, TouchKind kind, InputPhase phase, Point at, std::vector<Point> samples = {}) {
+    void send(int64_t id, TouchKind kind, InputPhase phase, Point at,
+              std::vector<Point> samples = {}) {
         PointerInput input;
         input.pointerId = id;
         input.kind = kind;
         input.phase = phase;
         input.location = at;
-        for (const Point& p : samples) input.coalesced.push_back({p, std::nullopt, 0});
+        for (const Point& p : samples)
+            input.coalesced.push_back({p, std::nullopt, 0});
         host_->window()->sendInput(input);
     }
 
@@ -153,7 +164,8 @@ private:
             auto picker = host_->controller()->paletteCollectionVC;
             target = picker ? picker->collectionView()->cellForItem({0, t.paletteIndex}) : nullptr;
         } else {
-            target = host_->findAccessibilityElement(t.target == Tap::Target::clear ? "Clear" : "Send");
+            target =
+                host_->findAccessibilityElement(t.target == Tap::Target::clear ? "Clear" : "Send");
         }
         if (!target) {
             error_ = "the control to tap is not on screen";
@@ -173,7 +185,8 @@ private:
             std::vector<Point> samples;
             for (int64_t k = 1; k < s.samplesPerSegment; ++k) {
                 const double f = double(k) / double(s.samplesPerSegment);
-                samples.push_back({previous.x + (next.x - previous.x) * f, previous.y + (next.y - previous.y) * f});
+                samples.push_back({previous.x + (next.x - previous.x) * f,
+                                   previous.y + (next.y - previous.y) * f});
             }
             step();
             send(id, kind, InputPhase::moved, next, samples);
@@ -195,37 +208,50 @@ private:
     void fingers(int64_t count, const std::function<Point(int64_t, double)>& path, int frames) {
         const int64_t first = nextId_;
         nextId_ += count;
-        for (int64_t i = 0; i < count; ++i) send(first + i, TouchKind::finger, InputPhase::began, path(i, 0));
+        for (int64_t i = 0; i < count; ++i)
+            send(first + i, TouchKind::finger, InputPhase::began, path(i, 0));
         for (int f = 1; f <= frames; ++f) {
             step();
             for (int64_t i = 0; i < count; ++i)
                 send(first + i, TouchKind::finger, InputPhase::moved, path(i, double(f) / frames));
         }
         step();
-        for (int64_t i = 0; i < count; ++i) send(first + i, TouchKind::finger, InputPhase::ended, path(i, 1));
+        for (int64_t i = 0; i < count; ++i)
+            send(first + i, TouchKind::finger, InputPhase::ended, path(i, 1));
         step();
     }
 
     void perform(const Pinch& p) {
         const Point c = canvasCentre();
         const double start = 40;
-        fingers(2, [&](int64_t i, double f) {
-            const double d = start * (1 + (p.scale - 1) * f) * (i == 0 ? -1 : 1);
-            return Point{c.x + d, c.y};
-        }, 12);
+        fingers(
+            2,
+            [&](int64_t i, double f) {
+                const double d = start * (1 + (p.scale - 1) * f) * (i == 0 ? -1 : 1);
+                return Point{c.x + d, c.y};
+            },
+            12);
     }
 
     void perform(const Swipe& s) {
         const Point c = canvasCentre();
         const double direction = s.direction == SwipeDirection::left ? -1 : 1;
-        fingers(s.touches, [&](int64_t i, double f) {
-            return Point{c.x + direction * 120 * f - direction * 60, c.y + double(i) * 24 - 24};
-        }, 10);
+        fingers(
+            s.touches,
+            [&](int64_t i, double f) {
+                return Point{c.x + direction * 120 * f - direction * 60, c.y + double(i) * 24 - 24};
+            },
+            10);
     }
 
     void perform(const MultiTap& m) {
         const Point c = canvasCentre();
-        fingers(m.touches, [&](int64_t i, double) { return Point{c.x + double(i) * 30, c.y}; }, 0);
+        fingers(
+            m.touches,
+            [&](int64_t i, double) {
+                return Point{c.x + double(i) * 30, c.y};
+            },
+            0);
     }
 
     void perform(const StylusDoubleTap&) { host_->window()->sendStylusDoubleTap(); }
@@ -262,7 +288,8 @@ private:
 
     void perform(const Screenshot& s) {
         host_->window()->layoutIfNeeded();
-        writeOutput(s.file, platform::Renderer::pngScreenshot(*host_->window(), host_->screenScale()));
+        writeOutput(s.file,
+                    platform::Renderer::pngScreenshot(*host_->window(), host_->screenScale()));
     }
 
     void perform(const SpriteSnapshot& s) {
@@ -276,12 +303,15 @@ private:
     std::string report() const {
         nlohmann::json r;
         r["stickers"] = nlohmann::json::array();
-        for (const auto& s : inserted_) r["stickers"].push_back(s);
+        for (const auto& s : inserted_)
+            r["stickers"].push_back(s);
         r["presentationRequests"] = nlohmann::json::array();
-        for (auto s : host_->presentationRequests()) r["presentationRequests"].push_back(presentationName(s));
+        for (auto s : host_->presentationRequests())
+            r["presentationRequests"].push_back(presentationName(s));
         r["presentation"] = presentationName(host_->presentation());
         if (auto stack = host_->controller()->stackView.lock())
-            r["layoutAxis"] = stack->axis() == platform::LayoutAxis::vertical ? "vertical" : "horizontal";
+            r["layoutAxis"] =
+                stack->axis() == platform::LayoutAxis::vertical ? "vertical" : "horizontal";
         if (auto canvas = host_->canvas()) {
             const Tool& tool = canvas->tool();
             r["tool"] = toolName(tool);

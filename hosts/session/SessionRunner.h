@@ -9,7 +9,7 @@
 namespace dotloom::session {
 
 struct RunOptions {
-    std::filesystem::path documents;       // the extension's documents directory
+    std::filesystem::path documents;          // the extension's documents directory
     std::filesystem::path outputFolder = "."; // where screenshots and sprites go
 };
 

@@ -58,8 +58,10 @@ struct Reader {
         auto it = names.find(j.get<std::string>());
         if (it == names.end()) {
             std::string known;
-            for (const auto& [name, value] : names) known += (known.empty() ? "" : ", ") + name;
-            return fail(where, "unknown value " + quoted(j.get<std::string>()) + " (one of " + known + ")");
+            for (const auto& [name, value] : names)
+                known += (known.empty() ? "" : ", ") + name;
+            return fail(where, "unknown value " + quoted(j.get<std::string>()) + " (one of " +
+                                   known + ")");
         }
         out = it->second;
         return true;
@@ -77,7 +79,8 @@ struct Reader {
         if (!j.is_number_integer()) return fail(where, "expected a whole number");
         out = j.get<int64_t>();
         if (out < low || out > high)
-            return fail(where, "must be between " + std::to_string(low) + " and " + std::to_string(high));
+            return fail(where,
+                        "must be between " + std::to_string(low) + " and " + std::to_string(high));
         return true;
     }
 
@@ -107,16 +110,19 @@ struct Reader {
 
     static std::string trim(double v) {
         std::string s = std::to_string(v);
-        while (!s.empty() && s.back() == '0') s.pop_back();
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
     }
 
-    bool onlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> keys) {
+    bool onlyKeys(const Json& object, const std::string& where,
+                  std::initializer_list<const char*> keys) {
         if (!object.is_object()) return fail(where, "expected an object");
         for (const auto& [key, value] : object.items()) {
             bool known = false;
-            for (const char* k : keys) known = known || key == k;
+            for (const char* k : keys)
+                known = known || key == k;
             if (!known) return fail(where, "unknown field " + quoted(key));
         }
         return true;
@@ -128,8 +134,9 @@ struct Reader {
     }
 };
 
-const std::map<std::string, PointerKind> pointerKinds{
-    {"finger", PointerKind::finger}, {"stylus", PointerKind::stylus}, {"pointer", PointerKind::pointer}};
+const std::map<std::string, PointerKind> pointerKinds{{"finger", PointerKind::finger},
+                                                      {"stylus", PointerKind::stylus},
+                                                      {"pointer", PointerKind::pointer}};
 const std::map<std::string, TouchPhase> phases{{"began", TouchPhase::began},
                                                {"moved", TouchPhase::moved},
                                                {"ended", TouchPhase::ended},
@@ -168,8 +175,8 @@ bool readTap(Reader& r, const Json& j, const std::string& where, Tap& tap) {
         tap.target = Tap::Target::palette;
         tap.paletteIndex = std::stoll(target.substr(prefix.size()));
         if (tap.paletteIndex < cells) return true;
-        return r.fail(where, "no palette cell " + std::to_string(tap.paletteIndex) + " (there are " +
-                                 std::to_string(cells) + ")");
+        return r.fail(where, "no palette cell " + std::to_string(tap.paletteIndex) +
+                                 " (there are " + std::to_string(cells) + ")");
     }
     return r.fail(where, "unknown control " + quoted(target));
 }
@@ -186,7 +193,8 @@ bool readStroke(Reader& r, const Json& j, const std::string& where, Stroke& stro
         const Json& p = pixels[i];
         if (!p.is_array() || p.size() != 2) return r.fail(at, "expected [x, y]");
         int64_t x = 0, y = 0;
-        if (!r.integer(p[0], at, -maxPixel, maxPixel, x) || !r.integer(p[1], at, -maxPixel, maxPixel, y))
+        if (!r.integer(p[0], at, -maxPixel, maxPixel, x) ||
+            !r.integer(p[1], at, -maxPixel, maxPixel, y))
             return false;
         stroke.pixels.emplace_back(x, y);
     }
@@ -205,7 +213,8 @@ bool readTouch(Reader& r, const Json& j, const std::string& where, Touch& touch)
         if (!r.required(j, where, key)) return false;
     if (!r.word(j["phase"], where + ".phase", phases, touch.phase)) return false;
     if (j.contains("id") && !r.integer(j["id"], where + ".id", 0, 1 << 20, touch.id)) return false;
-    if (j.contains("kind") && !r.word(j["kind"], where + ".kind", pointerKinds, touch.kind)) return false;
+    if (j.contains("kind") && !r.word(j["kind"], where + ".kind", pointerKinds, touch.kind))
+        return false;
     return r.number(j["x"], where + ".x", -maxCoordinate, maxCoordinate, touch.x) &&
            r.number(j["y"], where + ".y", -maxCoordinate, maxCoordinate, touch.y);
 }
@@ -240,10 +249,12 @@ bool readStep(Reader& r, const Json& j, const std::string& where, Step& step) {
         step = p;
     } else if (name == "swipe") {
         Swipe s;
-        if (!r.onlyKeys(value, at, {"direction", "touches"}) || !r.required(value, at, "direction") ||
+        if (!r.onlyKeys(value, at, {"direction", "touches"}) ||
+            !r.required(value, at, "direction") ||
             !r.word(value["direction"], at + ".direction", directions, s.direction))
             return false;
-        if (value.contains("touches") && !r.integer(value["touches"], at + ".touches", 1, 5, s.touches))
+        if (value.contains("touches") &&
+            !r.integer(value["touches"], at + ".touches", 1, 5, s.touches))
             return false;
         step = s;
     } else if (name == "multiTap") {
@@ -288,15 +299,18 @@ bool readStep(Reader& r, const Json& j, const std::string& where, Step& step) {
 }
 
 bool readTop(Reader& r, const Json& j, Script& script) {
-    if (!r.onlyKeys(j, "script", {"screen", "expandedHeight", "appearance", "presentation", "settings",
-                                   "conversation", "insertionError", "steps"}))
+    if (!r.onlyKeys(j, "script",
+                    {"screen", "expandedHeight", "appearance", "presentation", "settings",
+                     "conversation", "insertionError", "steps"}))
         return false;
     if (j.contains("screen")) {
         const Json& s = j["screen"];
         if (!r.onlyKeys(s, "screen", {"width", "height", "scale"})) return false;
-        if (s.contains("width") && !r.number(s["width"], "screen.width", 1, 10000, script.screen.width))
+        if (s.contains("width") &&
+            !r.number(s["width"], "screen.width", 1, 10000, script.screen.width))
             return false;
-        if (s.contains("height") && !r.number(s["height"], "screen.height", 1, 10000, script.screen.height))
+        if (s.contains("height") &&
+            !r.number(s["height"], "screen.height", 1, 10000, script.screen.height))
             return false;
         if (s.contains("scale") && !r.number(s["scale"], "screen.scale", 1, 3, script.screen.scale))
             return false;
@@ -304,7 +318,8 @@ bool readTop(Reader& r, const Json& j, Script& script) {
     if (j.contains("expandedHeight") &&
         !r.number(j["expandedHeight"], "expandedHeight", 1, 10000, script.expandedHeight))
         return false;
-    if (j.contains("appearance") && !r.word(j["appearance"], "appearance", appearances, script.appearance))
+    if (j.contains("appearance") &&
+        !r.word(j["appearance"], "appearance", appearances, script.appearance))
         return false;
     if (j.contains("presentation") &&
         !r.word(j["presentation"], "presentation", presentations, script.presentation))
@@ -313,17 +328,20 @@ bool readTop(Reader& r, const Json& j, Script& script) {
         const Json& s = j["settings"];
         if (!r.onlyKeys(s, "settings", {"stylusOnlyDrawing", "doubleTapAction"})) return false;
         if (s.contains("stylusOnlyDrawing") &&
-            !r.boolean(s["stylusOnlyDrawing"], "settings.stylusOnlyDrawing", script.settings.stylusOnlyDrawing))
+            !r.boolean(s["stylusOnlyDrawing"], "settings.stylusOnlyDrawing",
+                       script.settings.stylusOnlyDrawing))
             return false;
         if (s.contains("doubleTapAction") &&
             !r.word(s["doubleTapAction"], "settings.doubleTapAction", doubleTapActions,
                     script.settings.doubleTapAction))
             return false;
     }
-    if (j.contains("conversation") && !r.boolean(j["conversation"], "conversation", script.conversation))
+    if (j.contains("conversation") &&
+        !r.boolean(j["conversation"], "conversation", script.conversation))
         return false;
     if (j.contains("insertionError") && !j["insertionError"].is_null()) {
-        if (!j["insertionError"].is_string()) return r.fail("insertionError", "expected a text or null");
+        if (!j["insertionError"].is_string())
+            return r.fail("insertionError", "expected a text or null");
         script.insertionError = j["insertionError"].get<std::string>();
     }
     if (!r.required(j, "script", "steps")) return false;
@@ -344,8 +362,8 @@ bool readTop(Reader& r, const Json& j, Script& script) {
 
 ParseResult parseScript(std::string_view json) {
     if (json.size() > maxScriptBytes)
-        return {std::nullopt, "script is larger than " + std::to_string(maxScriptBytes / 1024 / 1024) +
-                                  " MiB"};
+        return {std::nullopt,
+                "script is larger than " + std::to_string(maxScriptBytes / 1024 / 1024) + " MiB"};
     // Without exceptions a failed parse yields a "discarded" value.
     Json j = Json::parse(json.begin(), json.end(), nullptr, false);
     if (j.is_discarded()) return {std::nullopt, "script is not valid JSON"};

@@ -81,9 +81,9 @@ struct SpriteSnapshot {
     std::string file;
 };
 
-using Step = std::variant<Wait, Tap, Stroke, Touch, Pinch, Swipe, MultiTap, StylusDoubleTap, Hover,
-                          HoverEnd, ChangePresentation, ChangeAppearance, Screenshot,
-                          SpriteSnapshot>;
+using Step =
+    std::variant<Wait, Tap, Stroke, Touch, Pinch, Swipe, MultiTap, StylusDoubleTap, Hover, HoverEnd,
+                 ChangePresentation, ChangeAppearance, Screenshot, SpriteSnapshot>;
 
 struct Script {
     Screen screen;

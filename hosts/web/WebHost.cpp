@@ -29,10 +29,14 @@ double validRatio(double ratio, platform::Size size) {
 
 platform::InputPhase inputPhase(WebTouchPhase phase) {
     switch (phase) {
-    case WebTouchPhase::began: return platform::InputPhase::began;
-    case WebTouchPhase::moved: return platform::InputPhase::moved;
-    case WebTouchPhase::ended: return platform::InputPhase::ended;
-    case WebTouchPhase::cancelled: return platform::InputPhase::cancelled;
+    case WebTouchPhase::began:
+        return platform::InputPhase::began;
+    case WebTouchPhase::moved:
+        return platform::InputPhase::moved;
+    case WebTouchPhase::ended:
+        return platform::InputPhase::ended;
+    case WebTouchPhase::cancelled:
+        return platform::InputPhase::cancelled;
     }
     return platform::InputPhase::cancelled;
 }
@@ -88,11 +92,11 @@ void WebHost::start(platform::Size size, double devicePixelRatio, double now,
     options.compactSize = size_;
     options.expandedHeight = size_.height;
     options.screenScale = devicePixelRatio_;
-    app_ = std::make_unique<ExtensionHost>(
-        options, [this](std::shared_ptr<platform::Sticker> sticker,
-                        platform::Conversation::Completion completion) {
-            insertSticker(sticker, std::move(completion));
-        });
+    app_ = std::make_unique<ExtensionHost>(options,
+                                           [this](std::shared_ptr<platform::Sticker> sticker,
+                                                  platform::Conversation::Completion completion) {
+                                               insertSticker(sticker, std::move(completion));
+                                           });
     // The page moves its drawer first, then tells the new size with setPresentation.
     app_->onPresentationRequest = [this](platform::PresentationStyle style) {
         if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
@@ -120,7 +124,9 @@ void WebHost::setPresentation(platform::PresentationStyle style, platform::Size 
     changed();
 }
 
-platform::PresentationStyle WebHost::presentation() const { return app_->presentation(); }
+platform::PresentationStyle WebHost::presentation() const {
+    return app_->presentation();
+}
 
 void WebHost::setAppearance(platform::Appearance appearance) {
     app_->setAppearance(appearance);
@@ -144,8 +150,8 @@ void WebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase p
                     std::span<const WebTouchSample> samples) {
     if (samples.empty()) return;
     const WebTouchSample& last = samples.back();
-    platform::PointerInput input{pointerId, kind, inputPhase(phase), last.location,
-                                 last.timestamp, last.force, {}};
+    platform::PointerInput input{pointerId,  kind, inputPhase(phase), last.location, last.timestamp,
+                                 last.force, {}};
     for (const auto& sample : samples.first(samples.size() - 1))
         input.coalesced.push_back({sample.location, sample.timestamp, sample.force});
     window()->sendInput(input);
@@ -172,8 +178,10 @@ void WebHost::advanceClock(double now) {
     const double before = clock_->now();
     const double step = now - before;
     const bool due = loop_->nextFireDate() <= std::max(now, before);
-    if (std::isfinite(step) && step > 0) loop_->advance(step);
-    else loop_->runDueTimers();
+    if (std::isfinite(step) && step > 0)
+        loop_->advance(step);
+    else
+        loop_->runDueTimers();
     if (due) changed();
 }
 
@@ -211,8 +219,10 @@ void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
     auto completion = std::move(pending->second);
     pendingInsertions_.erase(pending);
     loop_->perform([&] {
-        if (error) completion(platform::MessagingError{"WebMessagesErrorDomain", 1, *error});
-        else completion(std::nullopt);
+        if (error)
+            completion(platform::MessagingError{"WebMessagesErrorDomain", 1, *error});
+        else
+            completion(std::nullopt);
     });
     changed();
 }

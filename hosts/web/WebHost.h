@@ -44,7 +44,7 @@ struct WebTouchSample {
 // the page's input into the window's pointer input and renders the window at
 // devicePixelRatio.
 class WebHost {
-public:
+  public:
     struct Callbacks {
         // A sticker was inserted; the page answers with finishInsertion.
         std::function<void(int requestId, std::span<const uint8_t> png,
@@ -113,7 +113,7 @@ public:
     // The running app; only after start.
     ExtensionHost& app() { return *app_; }
 
-private:
+  private:
     const platform::WindowRef& window() const { return app_->window(); }
     // Bounds a size and ratio from the page to what a framebuffer can take.
     void setScreen(platform::Size size, double devicePixelRatio);

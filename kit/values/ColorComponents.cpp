@@ -14,8 +14,12 @@ size_t characterCount(std::string_view text) {
     return count;
 }
 
-uint8_t nibble(uint64_t v, int shift) { return static_cast<uint8_t>(17 * ((v >> shift) & 0xF)); }
-uint8_t byte(uint64_t v, int shift) { return static_cast<uint8_t>((v >> shift) & 0xFF); }
+uint8_t nibble(uint64_t v, int shift) {
+    return static_cast<uint8_t>(17 * ((v >> shift) & 0xF));
+}
+uint8_t byte(uint64_t v, int shift) {
+    return static_cast<uint8_t>((v >> shift) & 0xFF);
+}
 
 } // namespace
 
@@ -28,16 +32,20 @@ std::optional<ColorComponents> ColorComponents::fromHex(std::string_view text) {
     if (!scanned) return std::nullopt;
     const uint64_t v = *scanned;
     switch (count) {
-    case 3: return makeColor(nibble(v, 8), nibble(v, 4), nibble(v, 0), 255);
-    case 4: return makeColor(nibble(v, 12), nibble(v, 8), nibble(v, 4), nibble(v, 0));
-    case 6: return makeColor(byte(v, 16), byte(v, 8), byte(v, 0), 255);
-    default: return makeColor(byte(v, 24), byte(v, 16), byte(v, 8), byte(v, 0));
+    case 3:
+        return makeColor(nibble(v, 8), nibble(v, 4), nibble(v, 0), 255);
+    case 4:
+        return makeColor(nibble(v, 12), nibble(v, 8), nibble(v, 4), nibble(v, 0));
+    case 6:
+        return makeColor(byte(v, 16), byte(v, 8), byte(v, 0), 255);
+    default:
+        return makeColor(byte(v, 24), byte(v, 16), byte(v, 8), byte(v, 0));
     }
 }
 
 platform::Color uiColor(const ColorComponents& c) {
     return {c.colorSpace == platform::ColorSpace::displayP3 ? platform::ColorSpace::displayP3
-                                                             : platform::ColorSpace::sRGB,
+                                                            : platform::ColorSpace::sRGB,
             c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.opacity / 255.0};
 }
 

@@ -40,6 +40,8 @@ struct ContextDataManager {
 };
 
 // Makes every pixel of the context fully transparent black.
-inline void clear(platform::BitmapContext& context) { context.clearRect(context.bounds()); }
+inline void clear(platform::BitmapContext& context) {
+    context.clearRect(context.bounds());
+}
 
 } // namespace dotloom

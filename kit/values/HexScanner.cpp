@@ -21,7 +21,8 @@ int digitValue(char c) {
 
 std::optional<uint64_t> scanHexNumber(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && isSpace(text[i])) ++i;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
     // "0x" counts as a prefix only when a digit follows; "0" alone is the digit 0.
     if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
         digitValue(text[i + 2]) >= 0)

@@ -48,9 +48,13 @@ struct EyedroperTool {
 using Tool = std::variant<PencilTool, EraserTool, HighlightTool, ShadowTool, FillTool, MoveTool,
                           EyedroperTool>;
 
-template <class T> bool isTool(const Tool& tool) { return std::holds_alternative<T>(tool); }
+template <class T> bool isTool(const Tool& tool) {
+    return std::holds_alternative<T>(tool);
+}
 
-inline bool sameToolKind(const Tool& a, const Tool& b) { return a.index() == b.index(); }
+inline bool sameToolKind(const Tool& a, const Tool& b) {
+    return a.index() == b.index();
+}
 
 // The brush square of a brush tool; absent for fill, move and eyedropper.
 inline std::optional<PixelSize> brushSize(const Tool& tool) {

@@ -21,10 +21,11 @@ TEST(Document, KeepsAFilesBytesUnchangedThroughOpenAndSave) {
     TempFolder folder;
     for (size_t size : {size_t{0}, size_t{1}, size_t{70000}}) {
         std::vector<uint8_t> bytes(size);
-        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7);
         const fs::path file = folder.path / ("in" + std::to_string(size));
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(size));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
         dotloom::Document document(file);
         ASSERT_EQ(document.open(), std::nullopt);
         ASSERT_TRUE(document.fileData);

@@ -23,7 +23,7 @@ using DocumentContents = std::variant<std::vector<uint8_t>, FilePackage>;
 // contents to `loadFromContents`; saving asks `contentsForType` and writes what it
 // returns (atomically). Subclasses decide what the contents mean.
 class FileDocument {
-public:
+  public:
     explicit FileDocument(std::filesystem::path fileURL) : fileURL_(std::move(fileURL)) {}
     virtual ~FileDocument() = default;
 
@@ -36,9 +36,10 @@ public:
     // Contents to save; absent means there is nothing to write.
     virtual std::optional<std::vector<uint8_t>> contentsForType(const std::string& typeName) = 0;
     // Returns false to report that the contents could not be loaded.
-    virtual bool loadFromContents(const DocumentContents& contents, const std::string& typeName) = 0;
+    virtual bool loadFromContents(const DocumentContents& contents,
+                                  const std::string& typeName) = 0;
 
-private:
+  private:
     std::string typeName() const { return fileURL_.extension().string(); }
     std::filesystem::path fileURL_;
 };

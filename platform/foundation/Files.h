@@ -33,14 +33,14 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
 // The places the system hands to applications. Hosts set the documents directory;
 // until they do, it is absent.
 class FileManager {
-public:
+  public:
     static FileManager& shared();
     std::optional<std::filesystem::path> documentsDirectory() const { return documents_; }
     void setDocumentsDirectory(std::optional<std::filesystem::path> directory) {
         documents_ = std::move(directory);
     }
 
-private:
+  private:
     std::optional<std::filesystem::path> documents_;
 };
 

@@ -25,7 +25,9 @@ RunLoop& RunLoop::main() {
     return *slot;
 }
 
-void RunLoop::setMain(std::shared_ptr<RunLoop> loop) { mainLoopSlot() = std::move(loop); }
+void RunLoop::setMain(std::shared_ptr<RunLoop> loop) {
+    mainLoopSlot() = std::move(loop);
+}
 
 void RunLoop::perform(const std::function<void()>& event) {
     beginPass();
@@ -39,7 +41,8 @@ void RunLoop::endPass() {
     while (!endOfPass_.empty()) {
         auto callbacks = std::move(endOfPass_);
         endOfPass_.clear();
-        for (auto& callback : callbacks) callback();
+        for (auto& callback : callbacks)
+            callback();
     }
 }
 
@@ -51,8 +54,7 @@ void RunLoop::dispatchAfter(double delay, std::function<void()> work) {
     scheduleTimer(delay, false, [work = std::move(work)](Timer&) { work(); });
 }
 
-TimerRef RunLoop::scheduleTimer(double interval, bool repeats,
-                                std::function<void(Timer&)> action) {
+TimerRef RunLoop::scheduleTimer(double interval, bool repeats, std::function<void(Timer&)> action) {
     auto timer = std::make_shared<Timer>();
     if (!std::isfinite(interval) || interval < 0) interval = 0;
     timer->fireDate_ = now() + interval;

@@ -13,12 +13,12 @@ class RunLoop;
 
 // A scheduled call on a run loop; repeats until invalidated when `repeats` is set.
 class Timer {
-public:
+  public:
     void invalidate() { valid_ = false; }
     bool isValid() const { return valid_; }
     double fireDate() const { return fireDate_; }
 
-private:
+  private:
     friend class RunLoop;
     double fireDate_ = 0;
     double interval_ = 0;
@@ -36,7 +36,7 @@ using TimerRef = std::shared_ptr<Timer>;
 // Time comes from the injected clock; with a ManualClock, `advance` steps time and
 // fires what falls due, in order, without sleeping.
 class RunLoop {
-public:
+  public:
     explicit RunLoop(std::shared_ptr<Clock> clock);
 
     // The loop that the application's code schedules on. Hosts and tests install
@@ -68,7 +68,7 @@ public:
     void atEndOfPass(std::function<void()> callback);
     bool isInPass() const { return passDepth_ > 0; }
 
-private:
+  private:
     void beginPass() { ++passDepth_; }
     void endPass();
     TimerRef nextDueTimer(double time);

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-RunLoop& UndoManager::runLoop() { return runLoop_ ? *runLoop_ : RunLoop::main(); }
+RunLoop& UndoManager::runLoop() {
+    return runLoop_ ? *runLoop_ : RunLoop::main();
+}
 
 void UndoManager::registerUndo(Action action) {
     if (undoing_ || redoing_) {
@@ -24,7 +26,9 @@ void UndoManager::registerUndo(Action action) {
     redoStack_.clear();
 }
 
-void UndoManager::beginUndoGrouping() { openGroups_.emplace_back(); }
+void UndoManager::beginUndoGrouping() {
+    openGroups_.emplace_back();
+}
 
 void UndoManager::endUndoGrouping() {
     if (openGroups_.empty()) return;
@@ -35,12 +39,14 @@ void UndoManager::endUndoGrouping() {
         pushClosedGroup(std::move(group));
     } else {
         // A nested group is part of its parent.
-        for (auto& action : group) openGroups_.back().push_back(std::move(action));
+        for (auto& action : group)
+            openGroups_.back().push_back(std::move(action));
     }
 }
 
 void UndoManager::closeAllGroups() {
-    while (!openGroups_.empty()) endUndoGrouping();
+    while (!openGroups_.empty())
+        endUndoGrouping();
 }
 
 void UndoManager::pushClosedGroup(Group group) {
@@ -53,7 +59,8 @@ void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
     from.pop_back();
     flag = true;
     openGroups_.emplace_back();
-    for (auto it = group.rbegin(); it != group.rend(); ++it) (*it)();
+    for (auto it = group.rbegin(); it != group.rend(); ++it)
+        (*it)();
     Group inverse = std::move(openGroups_.back());
     openGroups_.pop_back();
     flag = false;
@@ -81,7 +88,9 @@ bool UndoManager::canUndo() const {
     return false;
 }
 
-bool UndoManager::canRedo() const { return !redoStack_.empty(); }
+bool UndoManager::canRedo() const {
+    return !redoStack_.empty();
+}
 
 void UndoManager::removeAllActions() {
     undoStack_.clear();

@@ -18,7 +18,7 @@ class RunLoop;
 // Registrations made while undoing form the redo group, those made while redoing
 // the next undo group; any other registration clears the redo stack.
 class UndoManager {
-public:
+  public:
     using Action = std::function<void()>;
 
     // `runLoop` closes the automatic groups; null means RunLoop::main().
@@ -42,7 +42,7 @@ public:
     size_t redoCount() const { return redoStack_.size(); }
     void removeAllActions();
 
-private:
+  private:
     using Group = std::vector<Action>;
 
     void closeAllGroups();

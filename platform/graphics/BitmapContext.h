@@ -17,7 +17,7 @@ namespace platform {
 // Drawing calls move bytes exactly: a snapshot copies them, `copy` drawing writes
 // them, and `normal` drawing composites straight (not premultiplied) colours.
 class BitmapContext {
-public:
+  public:
     // Largest side and area a context may have; larger requests give null.
     static constexpr int64_t maxSide = 16384;
     static constexpr int64_t maxPixels = maxSide * maxSide;
@@ -60,7 +60,7 @@ public:
 
     BitmapContext(int64_t width, int64_t height, int64_t bytesPerRow);
 
-private:
+  private:
     struct PixelRange {
         int64_t x0, y0, x1, y1;
     };

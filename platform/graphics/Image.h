@@ -11,7 +11,7 @@ namespace platform {
 // red, alpha, rows packed top first. `scale` is pixels per point, so an image of
 // 20 pixels at scale 2 is 10 points wide.
 class Image {
-public:
+  public:
     static constexpr int64_t bytesPerPixel = 4;
 
     // Takes rows of exactly 4 × width bytes; returns null for a size that does not
@@ -37,7 +37,7 @@ public:
     Image(int64_t width, int64_t height, std::vector<uint8_t> pixels, double scale)
         : width_(width), height_(height), scale_(scale), pixels_(std::move(pixels)) {}
 
-private:
+  private:
     int64_t width_;
     int64_t height_;
     double scale_;

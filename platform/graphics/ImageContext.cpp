@@ -22,7 +22,9 @@ bool beginImageContext(Size size, double scale) {
     return true;
 }
 
-BitmapContextRef currentImageContext() { return stack().empty() ? nullptr : stack().back(); }
+BitmapContextRef currentImageContext() {
+    return stack().empty() ? nullptr : stack().back();
+}
 
 void endImageContext() {
     if (!stack().empty()) stack().pop_back();

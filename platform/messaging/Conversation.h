@@ -12,7 +12,7 @@ namespace platform {
 // The conversation open in the messaging app. What happens to an inserted sticker,
 // and whether insertion succeeds, is the messaging app's (the host's) decision.
 class Conversation {
-public:
+  public:
     using Completion = std::function<void(std::optional<MessagingError>)>;
     using InsertHandler = std::function<void(std::shared_ptr<Sticker>, Completion)>;
 
@@ -21,7 +21,7 @@ public:
     // Hands the sticker to the messaging app; `completion` runs when it has decided.
     void insertSticker(std::shared_ptr<Sticker> sticker, Completion completion);
 
-private:
+  private:
     InsertHandler handler_;
 };
 

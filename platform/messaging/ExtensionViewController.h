@@ -14,7 +14,7 @@ enum class PresentationStyle { compact, expanded };
 // owns the presentation: it shows the extension compact or expanded, tells it
 // about each change, and decides what to do with the extension's requests.
 class ExtensionViewController : public ViewController {
-public:
+  public:
     using PresentationRequestHandler = std::function<void(PresentationStyle)>;
 
     PresentationStyle presentationStyle() const { return presentationStyle_; }
@@ -39,7 +39,7 @@ public:
     void transition(PresentationStyle style, const std::function<void()>& resize = {});
     void setInitialPresentationStyle(PresentationStyle style) { presentationStyle_ = style; }
 
-private:
+  private:
     PresentationStyle presentationStyle_ = PresentationStyle::compact;
     std::shared_ptr<Conversation> conversation_;
     PresentationRequestHandler requestHandler_;

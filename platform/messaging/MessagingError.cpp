@@ -3,8 +3,8 @@
 namespace platform {
 
 std::string MessagingError::description() const {
-    std::string text = "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" +
-                       reason + "\"";
+    std::string text =
+        "Error Domain=" + domain + " Code=" + std::to_string(code) + " \"" + reason + "\"";
     // Whatever went into the reason (a file name, the messaging app's text), the
     // description stays one line.
     for (char& c : text)

@@ -13,12 +13,14 @@ constexpr uint64_t maxStickerBytes = 500 * 1024 * 1024;
 Sticker::Result Sticker::make(const std::filesystem::path& fileURL,
                               std::string localizedDescription) {
     ReadResult read = readFile(fileURL, maxStickerBytes);
-    if (!read.bytes) return MessagingError{domain, 1, "The sticker file could not be read: " + read.error.description};
+    if (!read.bytes)
+        return MessagingError{domain, 1,
+                              "The sticker file could not be read: " + read.error.description};
     PngDecodeResult decoded = decodePng(*read.bytes);
     if (!decoded.image)
         return MessagingError{domain, 2,
-                              "The sticker file is not a readable PNG: " + fileURL.string() +
-                                  ": " + decoded.error};
+                              "The sticker file is not a readable PNG: " + fileURL.string() + ": " +
+                                  decoded.error};
     return std::make_shared<Sticker>(fileURL, std::move(localizedDescription),
                                      std::move(*read.bytes));
 }

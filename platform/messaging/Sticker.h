@@ -13,7 +13,7 @@ namespace platform {
 // A sticker made from an image file. Making one reads the file and fails when it
 // is missing or is not a readable PNG, so an inserted sticker is always sendable.
 class Sticker {
-public:
+  public:
     using Result = std::variant<std::shared_ptr<Sticker>, MessagingError>;
     static Result make(const std::filesystem::path& fileURL, std::string localizedDescription);
 
@@ -26,7 +26,7 @@ public:
         : fileURL_(std::move(fileURL)), description_(std::move(description)),
           imageData_(std::move(data)) {}
 
-private:
+  private:
     std::filesystem::path fileURL_;
     std::string description_;
     std::vector<uint8_t> imageData_;

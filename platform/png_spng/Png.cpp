@@ -27,7 +27,9 @@ PngDecodeResult failure(std::string reason) {
     return {nullptr, std::move(reason)};
 }
 
-bool isEndOfData(int code) { return code == SPNG_EOF || code == SPNG_IO_EOF; }
+bool isEndOfData(int code) {
+    return code == SPNG_EOF || code == SPNG_IO_EOF;
+}
 
 std::string corrupt(int code) {
     if (isEndOfData(code)) return "truncated PNG file";

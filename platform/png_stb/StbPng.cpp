@@ -27,7 +27,9 @@ static_assert(STBI_MAX_DIMENSIONS == pngMaxSide);
 
 constexpr std::array<uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-PngDecodeResult failure(std::string reason) { return {nullptr, std::move(reason)}; }
+PngDecodeResult failure(std::string reason) {
+    return {nullptr, std::move(reason)};
+}
 
 std::optional<std::string> checkSize(int64_t w, int64_t h) {
     if (w <= pngMaxSide && h <= pngMaxSide && w * h <= pngMaxPixels) return std::nullopt;
@@ -46,7 +48,8 @@ std::optional<std::pair<int64_t, int64_t>> headerSize(std::span<const uint8_t> b
 }
 
 void swapRedAndBlue(uint8_t* pixels, std::size_t size) {
-    for (std::size_t i = 0; i + 3 < size; i += 4) std::swap(pixels[i], pixels[i + 2]);
+    for (std::size_t i = 0; i + 3 < size; i += 4)
+        std::swap(pixels[i], pixels[i + 2]);
 }
 
 struct StbFree {
@@ -71,7 +74,8 @@ PngDecodeResult decodePng(std::span<const uint8_t> bytes) {
     if (!pixels) return failure(std::string("corrupt PNG data: ") + stbi_failure_reason());
     const std::size_t length = std::size_t(width) * std::size_t(height) * 4;
     swapRedAndBlue(pixels.get(), length);
-    ImageRef image = Image::make(width, height, std::vector<uint8_t>(pixels.get(), pixels.get() + length));
+    ImageRef image =
+        Image::make(width, height, std::vector<uint8_t>(pixels.get(), pixels.get() + length));
     if (!image) return failure("corrupt PNG data: unexpected pixel buffer size");
     return {image, {}};
 }

@@ -17,8 +17,7 @@ std::shared_ptr<Animation> Animation::start(double duration, std::function<void(
         return a;
     }
     // The timer holds the animation until it finishes or is cancelled.
-    a->timer_ = RunLoop::main().scheduleTimer(frameInterval, true,
-                                              [a](Timer&) { a->frame(); });
+    a->timer_ = RunLoop::main().scheduleTimer(frameInterval, true, [a](Timer&) { a->frame(); });
     return a;
 }
 

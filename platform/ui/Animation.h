@@ -11,7 +11,7 @@ namespace platform {
 // progress from 0 to 1 once a frame, ending with exactly 1, then `completion` runs.
 // With a ManualClock the frames fire as a test advances time.
 class Animation : public std::enable_shared_from_this<Animation> {
-public:
+  public:
     static constexpr double frameInterval = 1.0 / 60;
 
     static std::shared_ptr<Animation> start(double duration, std::function<void(double)> step,
@@ -20,7 +20,7 @@ public:
     void cancel();
     bool isRunning() const { return timer_ && timer_->isValid(); }
 
-private:
+  private:
     void frame();
 
     double startTime_ = 0;

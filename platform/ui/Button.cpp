@@ -30,11 +30,14 @@ void Button::layoutSubviews() {
                           imageSize.width, imageSize.height});
 }
 
-Size Button::intrinsicContentSize() const { return {imageSize.width + 16, imageSize.height + 16}; }
+Size Button::intrinsicContentSize() const {
+    return {imageSize.width + 16, imageSize.height + 16};
+}
 
 void Button::sendActions() {
     auto keepAlive = shared_from_this();
-    for (auto& action : std::vector<Action>(actions_)) action(*this);
+    for (auto& action : std::vector<Action>(actions_))
+        action(*this);
 }
 
 bool Button::accessibilityActivate() {

@@ -11,7 +11,7 @@ namespace platform {
 // A control that runs its actions when a touch that began on it lifts inside it.
 // It shows an image (an icon) centred, dimmed while pressed.
 class Button : public View {
-public:
+  public:
     using Action = std::function<void(Button&)>;
 
     explicit Button(Rect frame = {});
@@ -36,7 +36,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
-private:
+  private:
     void setHighlighted(bool highlighted);
     bool isInside(const TouchSet& touches) const;
 

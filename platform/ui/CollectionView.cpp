@@ -86,8 +86,8 @@ void CollectionView::computeLayout() {
     const double width = bounds().size.width;
     double y = 0;
     for (int64_t s = 0; s < numberOfSections(); ++s) {
-        const EdgeInsets inset =
-            (delegate ? delegate->insetForSection(*this, s) : std::nullopt).value_or(layout.sectionInset);
+        const EdgeInsets inset = (delegate ? delegate->insetForSection(*this, s) : std::nullopt)
+                                     .value_or(layout.sectionInset);
         y += inset.top;
         const double left = inset.left, right = width - inset.right;
         std::vector<std::pair<IndexPath, Size>> row;
@@ -95,7 +95,8 @@ void CollectionView::computeLayout() {
         auto placeRow = [&](bool full) {
             if (row.empty()) return;
             double used = 0, height = 0;
-            for (auto& [p, size] : row) used += size.width, height = std::max(height, size.height);
+            for (auto& [p, size] : row)
+                used += size.width, height = std::max(height, size.height);
             double gap = layout.minimumInteritemSpacing;
             if (full && row.size() > 1)
                 gap = std::max(gap, (right - left - used) / double(row.size() - 1));
@@ -113,7 +114,8 @@ void CollectionView::computeLayout() {
         double x = left;
         for (int64_t i = 0; i < numberOfItems(s); ++i) {
             const IndexPath p{s, i};
-            Size size = (delegate ? delegate->sizeForItem(*this, p) : std::nullopt).value_or(layout.itemSize);
+            Size size = (delegate ? delegate->sizeForItem(*this, p) : std::nullopt)
+                            .value_or(layout.itemSize);
             if (!(size.width >= 0) || !(size.height >= 0)) size = {0, 0};
             if (!row.empty() && x + size.width > right + layoutEpsilon) {
                 placeRow(true);
@@ -154,7 +156,8 @@ void CollectionView::setBounds(const Rect& bounds) {
     ScrollView::setBounds(bounds);
     if (widthChanged && laidOutWidth_ >= 0) {
         computeLayout();
-        for (auto& [p, cell] : shown_) cell->setFrame(frames_[p]);
+        for (auto& [p, cell] : shown_)
+            cell->setFrame(frames_[p]);
     }
 }
 
@@ -162,7 +165,8 @@ void CollectionView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (laidOutWidth_ != bounds().size.width) {
         computeLayout();
-        for (auto& [p, cell] : shown_) cell->setFrame(frames_[p]);
+        for (auto& [p, cell] : shown_)
+            cell->setFrame(frames_[p]);
     }
 }
 
@@ -177,7 +181,8 @@ CollectionViewCellRef CollectionView::cellForItem(IndexPath indexPath) const {
 
 std::vector<CollectionViewCellRef> CollectionView::visibleCells() const {
     std::vector<CollectionViewCellRef> cells;
-    for (const auto& [p, cell] : shown_) cells.push_back(cell);
+    for (const auto& [p, cell] : shown_)
+        cells.push_back(cell);
     return cells;
 }
 
@@ -195,7 +200,9 @@ std::optional<Rect> CollectionView::frameForItem(IndexPath indexPath) const {
 
 // --- Selection ---
 
-std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const { return selected_; }
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
+    return selected_;
+}
 
 void CollectionView::selectItem(std::optional<IndexPath> indexPath, bool, ScrollPosition position) {
     for (const IndexPath& p : selected_)
@@ -277,7 +284,9 @@ void CollectionView::touchesEnded(const TouchSet& touches, const Event* event) {
     if (indexPathForItem(touches.front()->location(this)) == item) userSelectItem(item);
 }
 
-void CollectionView::touchesCancelled(const TouchSet&, const Event*) { touchedItem_.reset(); }
+void CollectionView::touchesCancelled(const TouchSet&, const Event*) {
+    touchedItem_.reset();
+}
 
 std::vector<DragItem> CollectionView::beginDrag(Point point) {
     auto delegate = dragDelegate_.lock();

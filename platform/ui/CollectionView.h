@@ -24,7 +24,7 @@ class CollectionView;
 // A reusable cell of a collection view. Cells are made once per reuse identifier
 // and shown again for other items; `prepareForReuse` clears per-item state.
 class CollectionViewCell : public View {
-public:
+  public:
     explicit CollectionViewCell(Rect frame = {}) : View(frame) {}
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     bool isSelected() const { return selected_; }
@@ -34,7 +34,7 @@ public:
     bool accessibilityActivate() override;
     bool isAccessibilitySelected() const override { return selected_; }
 
-private:
+  private:
     friend class CollectionView;
     std::string reuseIdentifier_;
     bool selected_ = false;
@@ -46,7 +46,7 @@ using CollectionViewCellRef = std::shared_ptr<CollectionViewCell>;
 
 // Where a collection view's items come from.
 class CollectionViewDataSource {
-public:
+  public:
     virtual ~CollectionViewDataSource() = default;
     virtual int64_t numberOfSections(CollectionView&) { return 1; }
     virtual int64_t numberOfItems(CollectionView& view, int64_t section) = 0;
@@ -55,7 +55,7 @@ public:
 
 // Selection and flow-layout answers; absent answers fall back to the layout's.
 class CollectionViewDelegate {
-public:
+  public:
     virtual ~CollectionViewDelegate() = default;
     virtual void didSelectItem(CollectionView& view, IndexPath indexPath) {
         (void)view, (void)indexPath;
@@ -79,7 +79,7 @@ struct DragItem {
 };
 
 class CollectionViewDragDelegate {
-public:
+  public:
     virtual ~CollectionViewDragDelegate() = default;
     virtual std::vector<DragItem> itemsForBeginning(CollectionView& view, IndexPath indexPath) = 0;
 };
@@ -95,7 +95,7 @@ struct FlowLayout {
 };
 
 class CollectionView : public ScrollView {
-public:
+  public:
     enum class ScrollPosition { none, centeredVertically };
     using CellFactory = std::function<CollectionViewCellRef()>;
 
@@ -104,11 +104,15 @@ public:
 
     FlowLayout layout;
 
-    void setDataSource(std::weak_ptr<CollectionViewDataSource> source) { dataSource_ = std::move(source); }
+    void setDataSource(std::weak_ptr<CollectionViewDataSource> source) {
+        dataSource_ = std::move(source);
+    }
     void setCollectionDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
         delegate_ = std::move(delegate);
     }
-    void setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> d) { dragDelegate_ = std::move(d); }
+    void setDragDelegate(std::weak_ptr<CollectionViewDragDelegate> d) {
+        dragDelegate_ = std::move(d);
+    }
 
     void registerCell(const std::string& identifier, CellFactory factory);
     // A cell to fill for `indexPath`: a reused one or a new one. Null for an
@@ -152,7 +156,7 @@ public:
     void touchesEnded(const TouchSet& touches, const Event* event) override;
     void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
-private:
+  private:
     void computeLayout();
     void showCells();
     void recycleAll();

@@ -10,7 +10,7 @@ namespace platform {
 class CollectionViewController : public ViewController,
                                  public CollectionViewDataSource,
                                  public CollectionViewDelegate {
-public:
+  public:
     explicit CollectionViewController(FlowLayout layout = {}) : layout_(layout) {}
 
     std::shared_ptr<CollectionView> collectionView() {
@@ -19,7 +19,7 @@ public:
 
     void loadView() override;
 
-private:
+  private:
     FlowLayout layout_;
 };
 

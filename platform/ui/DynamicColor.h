@@ -12,7 +12,7 @@ namespace platform {
 // converts to one that is the same in both. Resolve it against the traits of the
 // view that shows it; a layer stores only resolved colours.
 class DynamicColor {
-public:
+  public:
     DynamicColor(const Color& both) : light_(both), dark_(both) {} // NOLINT: implicit on purpose
     DynamicColor(const Color& light, const Color& dark) : light_(light), dark_(dark) {}
 
@@ -39,7 +39,7 @@ public:
 
     friend bool operator==(const DynamicColor&, const DynamicColor&) = default;
 
-private:
+  private:
     Color light_;
     Color dark_;
 };

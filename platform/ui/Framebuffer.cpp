@@ -26,7 +26,9 @@ void Framebuffer::setPixel(int x, int y, Rgba8 value) {
     row(y)[x] = pack(value);
 }
 
-void Framebuffer::fill(Rgba8 value) { std::fill(pixels_.begin(), pixels_.end(), pack(value)); }
+void Framebuffer::fill(Rgba8 value) {
+    std::fill(pixels_.begin(), pixels_.end(), pack(value));
+}
 
 std::vector<uint8_t> Framebuffer::bgraBytes() const {
     std::vector<uint8_t> bytes(pixels_.size() * 4);

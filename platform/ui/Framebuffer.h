@@ -19,7 +19,7 @@ struct Rgba8 {
 // A size that is negative, zero or too large gives an empty framebuffer that every
 // drawing call accepts and ignores.
 class Framebuffer {
-public:
+  public:
     static constexpr int maxSide = 16384;
     static constexpr int64_t maxPixels = int64_t(8192) * 8192;
 
@@ -54,7 +54,7 @@ public:
         return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     // One little-endian word a pixel, so the bytes in memory read r, g, b, a.

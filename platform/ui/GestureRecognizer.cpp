@@ -16,8 +16,10 @@ bool isFinished(GestureRecognizer::State s) {
 void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (enabled) return;
-    if (isActive()) setState(State::cancelled);
-    else if (state_ == State::possible && !touches_.empty()) setState(State::failed);
+    if (isActive())
+        setState(State::cancelled);
+    else if (state_ == State::possible && !touches_.empty())
+        setState(State::failed);
 }
 
 Point GestureRecognizer::centroidInWindow() const {
@@ -63,8 +65,8 @@ void GestureRecognizer::setState(State next) {
         previous == State::possible && (next == State::began || next == State::ended);
     if (recognising) {
         const auto d = delegate();
-        const bool allowed = arbiter ? arbiter->mayBegin(*this)
-                                     : (!d || d->gestureRecognizerShouldBegin(*this));
+        const bool allowed =
+            arbiter ? arbiter->mayBegin(*this) : (!d || d->gestureRecognizerShouldBegin(*this));
         if (!allowed) next = State::failed;
     }
     state_ = next;
@@ -75,13 +77,16 @@ void GestureRecognizer::setState(State next) {
         sendActions();
     }
     if (isFinished(state_)) {
-        if (arbiter) arbiter->didFinish(*this);
-        else resetNow();
+        if (arbiter)
+            arbiter->didFinish(*this);
+        else
+            resetNow();
     }
 }
 
 void GestureRecognizer::sendActions() {
-    for (auto& action : std::vector<Action>(actions_)) action(*this);
+    for (auto& action : std::vector<Action>(actions_))
+        action(*this);
 }
 
 void GestureRecognizer::resetNow() {

@@ -13,7 +13,7 @@ class TouchDispatcher;
 
 // Optional say of a recogniser's owner in the arbitration.
 class GestureRecognizerDelegate {
-public:
+  public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer& recognizer) {
         (void)recognizer;
@@ -47,7 +47,7 @@ public:
 // After ending, failing or being cancelled a recogniser resets to possible and
 // sees only touches that begin later.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
-public:
+  public:
     enum class State { possible, began, changed, ended, cancelled, failed };
     static constexpr State recognized = State::ended;
     using Action = std::function<void(GestureRecognizer&)>;
@@ -85,7 +85,7 @@ public:
     bool isActive() const { return state_ == State::began || state_ == State::changed; }
     bool isDiscrete() const { return discrete_; }
 
-protected:
+  protected:
     explicit GestureRecognizer(bool discrete) : discrete_(discrete) {}
 
     virtual void touchesBegan(const TouchSet& touches, const Event& event);
@@ -105,7 +105,7 @@ protected:
     Point centroidInWindow() const;
     Point lastLocation_;
 
-private:
+  private:
     friend class TouchDispatcher;
     friend class View;
 

@@ -4,8 +4,10 @@ namespace platform {
 
 void HoverGestureRecognizer::hoverMoved(Point locationInWindow) {
     lastLocation_ = locationInWindow;
-    if (state() == State::possible) setState(State::began);
-    else if (isActive()) setState(State::changed);
+    if (state() == State::possible)
+        setState(State::began);
+    else if (isActive())
+        setState(State::changed);
 }
 
 void HoverGestureRecognizer::hoverExited() {

@@ -8,7 +8,7 @@ namespace platform {
 // began when it arrives, changed as it moves, ended when it leaves the view, stops
 // hovering or touches down. It never sees touches.
 class HoverGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     HoverGestureRecognizer() : GestureRecognizer(false) { cancelsTouchesInView = false; }
     static std::shared_ptr<HoverGestureRecognizer> make() {
         return std::make_shared<HoverGestureRecognizer>();
@@ -16,7 +16,7 @@ public:
 
     bool receivesTouches() const override { return false; }
 
-private:
+  private:
     friend class TouchDispatcher;
     void hoverMoved(Point locationInWindow);
     void hoverExited();

@@ -5,7 +5,8 @@ namespace platform {
 void ImageView::setImage(ImageRef image) {
     layer()->contents = std::move(image);
     // The new size counts at once, so a zoom set right after sees it.
-    if (!translatesAutoresizingMaskIntoConstraints()) setTranslatesAutoresizingMaskIntoConstraints(false);
+    if (!translatesAutoresizingMaskIntoConstraints())
+        setTranslatesAutoresizingMaskIntoConstraints(false);
 }
 
 Size ImageView::intrinsicContentSize() const {

@@ -9,7 +9,7 @@ namespace platform {
 // Like a picture on the wall it takes no touches (user interaction is off), so
 // touches on it reach the view behind.
 class ImageView : public View {
-public:
+  public:
     explicit ImageView(Rect frame = {}) : View(frame) { setUserInteractionEnabled(false); }
     static std::shared_ptr<ImageView> make(Rect frame = {}) {
         return std::make_shared<ImageView>(frame);

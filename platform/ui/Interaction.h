@@ -8,11 +8,11 @@ class View;
 
 // Behaviour attached to a view without subclassing it (the stylus interaction).
 class Interaction {
-public:
+  public:
     virtual ~Interaction() = default;
     std::shared_ptr<View> view() const { return view_.lock(); }
 
-private:
+  private:
     friend class View;
     std::weak_ptr<View> view_;
 };

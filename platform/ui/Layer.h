@@ -17,7 +17,7 @@ enum class LayerFilter { linear, nearest };
 // an optional image, plus sublayers drawn on top of it in order. A view owns one
 // layer; extra layers (grids, guides) hang under it as sublayers.
 class Layer : public std::enable_shared_from_this<Layer> {
-public:
+  public:
     Layer() = default;
     virtual ~Layer() = default;
     Layer(const Layer&) = delete;
@@ -55,7 +55,7 @@ public:
     void insertSublayer(const std::shared_ptr<Layer>& layer, const Layer* below);
     void removeFromSuperlayer();
 
-private:
+  private:
     std::vector<std::shared_ptr<Layer>> sublayers_;
     std::weak_ptr<Layer> superlayer_;
 };

@@ -30,7 +30,8 @@ void LayoutConstraint::activate(const std::vector<LayoutConstraintRef>& constrai
         if (!item) continue;
         auto& list = item->constraints_;
         // A newer constraint on the same attribute replaces the older one.
-        std::erase_if(list, [&](const LayoutConstraintRef& o) { return o->attribute == c->attribute; });
+        std::erase_if(list,
+                      [&](const LayoutConstraintRef& o) { return o->attribute == c->attribute; });
         list.push_back(c);
         if (auto parent = item->superview()) parent->setNeedsLayout();
         item->applyConstraints();

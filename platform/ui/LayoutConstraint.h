@@ -22,8 +22,7 @@ struct LayoutConstraint {
     static std::shared_ptr<LayoutConstraint> make(const std::shared_ptr<View>& item,
                                                   LayoutAttribute attribute,
                                                   const std::shared_ptr<View>& toItem,
-                                                  LayoutAttribute toAttribute,
-                                                  double constant = 0);
+                                                  LayoutAttribute toAttribute, double constant = 0);
     // A fixed width or height.
     static std::shared_ptr<LayoutConstraint> make(const std::shared_ptr<View>& item,
                                                   LayoutAttribute attribute, double constant);

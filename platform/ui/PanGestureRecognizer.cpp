@@ -59,10 +59,14 @@ void PanGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
 }
 
 void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-    if (isActive()) setState(State::cancelled);
-    else setState(State::failed);
+    if (isActive())
+        setState(State::cancelled);
+    else
+        setState(State::failed);
 }
 
-void PanGestureRecognizer::reset() { accumulated_ = reference_ = lastCentroid_ = {}; }
+void PanGestureRecognizer::reset() {
+    accumulated_ = reference_ = lastCentroid_ = {};
+}
 
 } // namespace platform

@@ -18,7 +18,7 @@ namespace platform {
 //   began/changed   touch cancelled                             cancelled
 //   possible        last touch lifts                            failed
 class PanGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double hysteresis = 10; // points
 
     PanGestureRecognizer() : GestureRecognizer(false) {}
@@ -35,14 +35,14 @@ public:
     Point translation(const View* view) const;
     void setTranslation(Point translationInWindow);
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
-private:
+  private:
     void rebase();
     bool countFits() const;
 

@@ -7,8 +7,13 @@
 namespace platform {
 
 // What the user chose in the system settings for the stylus's double-tap.
-enum class PencilPreferredAction { ignore, switchEraser, switchPrevious, showColorPalette,
-                                   showInkAttributes };
+enum class PencilPreferredAction {
+    ignore,
+    switchEraser,
+    switchPrevious,
+    showColorPalette,
+    showInkAttributes
+};
 
 // System-wide settings that the canvas reads at each use and a host may change at
 // any time (the user changing them in the system's settings).
@@ -22,7 +27,7 @@ struct SystemSettings {
 class PencilInteraction;
 
 class PencilInteractionDelegate {
-public:
+  public:
     virtual ~PencilInteractionDelegate() = default;
     virtual void pencilInteractionDidTap(PencilInteraction& interaction) = 0;
 };
@@ -30,8 +35,10 @@ public:
 // Reports the stylus's double-tap to its delegate while attached to a view that is
 // in a window and shown.
 class PencilInteraction : public Interaction {
-public:
-    static std::shared_ptr<PencilInteraction> make() { return std::make_shared<PencilInteraction>(); }
+  public:
+    static std::shared_ptr<PencilInteraction> make() {
+        return std::make_shared<PencilInteraction>();
+    }
 
     std::shared_ptr<PencilInteractionDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<PencilInteractionDelegate> d) { delegate_ = std::move(d); }
@@ -47,7 +54,7 @@ public:
     // Called by the window when the stylus reports a double-tap.
     void didTap();
 
-private:
+  private:
     std::weak_ptr<PencilInteractionDelegate> delegate_;
 };
 

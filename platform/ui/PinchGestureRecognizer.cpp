@@ -44,13 +44,17 @@ void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event&) {
 }
 
 void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event&) {
-    if (isActive() && touches().size() < 2) setState(State::ended);
-    else rebase();
+    if (isActive() && touches().size() < 2)
+        setState(State::ended);
+    else
+        rebase();
 }
 
 void PinchGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) {
-    if (isActive()) setState(State::cancelled);
-    else setState(State::failed);
+    if (isActive())
+        setState(State::cancelled);
+    else
+        setState(State::failed);
 }
 
 void PinchGestureRecognizer::reset() {

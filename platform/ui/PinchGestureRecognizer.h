@@ -16,7 +16,7 @@ namespace platform {
 //   began/changed   touch cancelled                        cancelled
 //   possible        last touch lifts                       failed
 class PinchGestureRecognizer : public GestureRecognizer {
-public:
+  public:
     static constexpr double hysteresis = 8; // points of change in finger distance
 
     PinchGestureRecognizer() : GestureRecognizer(false) {}
@@ -27,14 +27,14 @@ public:
     double scale() const { return scale_; }
     void setScale(double scale);
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
-private:
+  private:
     double distance() const;
     void rebase();
 

@@ -17,7 +17,9 @@ unsigned alphaOf(Rgba8 color, double coverage) {
     return unsigned(std::lround(color.a * std::clamp(coverage, 0.0, 1.0)));
 }
 
-unsigned div255(unsigned x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+unsigned div255(unsigned x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 // Coverage of a pixel by a rectangle with circular corners of radius r. Straight edges
 // give the exact area share; inside a corner square the arc's distance decides.
@@ -35,12 +37,18 @@ struct RoundedBox {
         if (r <= 0 || coverage <= 0) return coverage;
         const double px = i + 0.5, py = j + 0.5;
         double cx, cy;
-        if (px < x0 + r) cx = x0 + r;
-        else if (px > x1 - r) cx = x1 - r;
-        else return coverage;
-        if (py < y0 + r) cy = y0 + r;
-        else if (py > y1 - r) cy = y1 - r;
-        else return coverage;
+        if (px < x0 + r)
+            cx = x0 + r;
+        else if (px > x1 - r)
+            cx = x1 - r;
+        else
+            return coverage;
+        if (py < y0 + r)
+            cy = y0 + r;
+        else if (py > y1 - r)
+            cy = y1 - r;
+        else
+            return coverage;
         const double distance = std::hypot(px - cx, py - cy);
         return std::min(coverage, std::clamp(r - distance + 0.5, 0.0, 1.0));
     }
@@ -101,12 +109,16 @@ void Rasterizer::blend(uint32_t& destination, Rgba8 source, unsigned alpha) {
     }
     // Straight colours under a translucent destination: weigh each by its alpha.
     const unsigned ws = alpha * 255, wd = d.a * inverse, total = ws + wd;
-    auto mix = [&](unsigned s, unsigned t) { return uint8_t((s * ws + t * wd + total / 2) / total); };
+    auto mix = [&](unsigned s, unsigned t) {
+        return uint8_t((s * ws + t * wd + total / 2) / total);
+    };
     d = {mix(source.r, d.r), mix(source.g, d.g), mix(source.b, d.b), uint8_t(div255(total))};
     destination = Framebuffer::pack(d);
 }
 
-void Rasterizer::fillRect(const Rect& rect, Rgba8 color) { fillRoundedRect(rect, 0, color); }
+void Rasterizer::fillRect(const Rect& rect, Rgba8 color) {
+    fillRoundedRect(rect, 0, color);
+}
 
 void Rasterizer::fillRoundedRect(const Rect& rect, double radius, Rgba8 color) {
     if (color.a == 0 || !rect.isFinite() || !std::isfinite(radius)) return;
@@ -121,9 +133,11 @@ void Rasterizer::fillRoundedRect(const Rect& rect, double radius, Rgba8 color) {
         for (int i = box.x0; i < box.x1; ++i) {
             if (fullRow && i == fx0) {
                 // The inside of the shape: every pixel fully covered.
-                if (color.a == 255) std::fill(row + fx0, row + fx1, solid);
+                if (color.a == 255)
+                    std::fill(row + fx0, row + fx1, solid);
                 else
-                    for (int k = fx0; k < fx1; ++k) blend(row[k], color, color.a);
+                    for (int k = fx0; k < fx1; ++k)
+                        blend(row[k], color, color.a);
                 i = fx1 - 1;
                 continue;
             }
@@ -168,8 +182,10 @@ void Rasterizer::drawImage(const Image& image, const Rect& dest, MagnificationFi
     box = box.intersection(clip_);
     if (box.isEmpty()) return;
     const unsigned alpha = unsigned(std::lround(std::min(opacity, 1.0) * 255));
-    if (filter == MagnificationFilter::nearest) drawImageNearest(image, dest, box, alpha);
-    else drawImageLinear(image, dest, box, alpha);
+    if (filter == MagnificationFilter::nearest)
+        drawImageNearest(image, dest, box, alpha);
+    else
+        drawImageLinear(image, dest, box, alpha);
 }
 
 void Rasterizer::drawImageNearest(const Image& image, const Rect& dest, const PixelBox& box,
@@ -187,8 +203,10 @@ void Rasterizer::drawImageNearest(const Image& image, const Rect& dest, const Pi
     std::vector<Run> runs;
     for (int i = box.x0; i < box.x1; ++i) {
         const int64_t sx = sourceIndex(i + 0.5, dest.minX(), dest.width(), w);
-        if (!runs.empty() && runs.back().sx == sx) runs.back().x1 = i + 1;
-        else runs.push_back({sx, i, i + 1});
+        if (!runs.empty() && runs.back().sx == sx)
+            runs.back().x1 = i + 1;
+        else
+            runs.push_back({sx, i, i + 1});
     }
     int64_t previousSy = -1;
     bool previousOpaque = false;
@@ -212,7 +230,8 @@ void Rasterizer::drawImageNearest(const Image& image, const Rect& dest, const Pi
             }
             opaque = false;
             if (a == 0) continue;
-            for (int i = run.x0; i < run.x1; ++i) blend(row[i], color, a);
+            for (int i = run.x0; i < run.x1; ++i)
+                blend(row[i], color, a);
         }
         previousSy = sy;
         previousOpaque = opaque;
@@ -246,7 +265,9 @@ void Rasterizer::drawImageLinear(const Image& image, const Rect& dest, const Pix
                     sum[3] += weight;
                 }
             if (sum[3] <= 0) continue;
-            auto channel = [&](double c) { return uint8_t(std::lround(std::clamp(c / sum[3], 0.0, 255.0))); };
+            auto channel = [&](double c) {
+                return uint8_t(std::lround(std::clamp(c / sum[3], 0.0, 255.0)));
+            };
             const Rgba8 color{channel(sum[0]), channel(sum[1]), channel(sum[2]), 255};
             blend(row[i], color, unsigned(std::lround(sum[3] * opacity)));
         }
@@ -263,7 +284,8 @@ void Rasterizer::strokeSegments(std::span<const Segment> segments, double width,
         x1 = std::max({x1, s.from.x, s.to.x});
         y1 = std::max({y1, s.from.y, s.to.y});
     }
-    const PixelBox box = coveredPixels(Rect(x0 - half, y0 - half, x1 - x0 + width, y1 - y0 + width));
+    const PixelBox box =
+        coveredPixels(Rect(x0 - half, y0 - half, x1 - x0 + width, y1 - y0 + width));
     if (box.isEmpty()) return;
     const int boxWidth = box.x1 - box.x0;
     std::vector<uint8_t> mask(size_t(boxWidth) * size_t(box.y1 - box.y0), 0);
@@ -272,9 +294,9 @@ void Rasterizer::strokeSegments(std::span<const Segment> segments, double width,
         const double length = std::hypot(dx, dy);
         if (!(length > 0) || !std::isfinite(length)) continue; // butt ends: nothing to draw
         const double ux = dx / length, uy = dy / length;
-        const PixelBox area = coveredPixels(Rect(std::min(s.from.x, s.to.x) - half,
-                                                 std::min(s.from.y, s.to.y) - half,
-                                                 std::fabs(dx) + width, std::fabs(dy) + width));
+        const PixelBox area =
+            coveredPixels(Rect(std::min(s.from.x, s.to.x) - half, std::min(s.from.y, s.to.y) - half,
+                               std::fabs(dx) + width, std::fabs(dy) + width));
         for (int j = area.y0; j < area.y1; ++j) {
             uint8_t* maskRow = mask.data() + size_t(j - box.y0) * boxWidth - box.x0;
             for (int i = area.x0; i < area.x1; ++i) {
@@ -283,8 +305,10 @@ void Rasterizer::strokeSegments(std::span<const Segment> segments, double width,
                 const double px = i + 0.5 - s.from.x, py = j + 0.5 - s.from.y;
                 const double along = px * ux + py * uy, across = px * -uy + py * ux;
                 const double coverage =
-                    std::clamp(std::min(across + 0.5, half) - std::max(across - 0.5, -half), 0.0, 1.0) *
-                    std::clamp(std::min(along + 0.5, length) - std::max(along - 0.5, 0.0), 0.0, 1.0);
+                    std::clamp(std::min(across + 0.5, half) - std::max(across - 0.5, -half), 0.0,
+                               1.0) *
+                    std::clamp(std::min(along + 0.5, length) - std::max(along - 0.5, 0.0), 0.0,
+                               1.0);
                 const uint8_t value = uint8_t(std::lround(coverage * 255));
                 maskRow[i] = std::max(maskRow[i], value);
             }

@@ -35,7 +35,7 @@ struct Segment {
 // source-over. Nothing is drawn outside the clip, and non-finite geometry draws
 // nothing.
 class Rasterizer {
-public:
+  public:
     explicit Rasterizer(Framebuffer& target);
 
     PixelBox clip() const { return clip_; }
@@ -59,7 +59,7 @@ public:
     // Source-over of a straight colour scaled by `alpha` (0–255 of the colour's own).
     static void blend(uint32_t& destination, Rgba8 source, unsigned alpha);
 
-private:
+  private:
     void drawImageNearest(const Image& image, const Rect& dest, const PixelBox& box,
                           unsigned opacity);
     void drawImageLinear(const Image& image, const Rect& dest, const PixelBox& box,

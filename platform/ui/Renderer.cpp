@@ -22,7 +22,8 @@ void strokeShape(const ShapeLayer& shape, const Transform& own, double opacity, 
     for (const auto& subpath : shape.path.subpaths())
         for (size_t i = 1; i < subpath.size(); ++i)
             segments.push_back({own.apply(subpath[i - 1]), own.apply(subpath[i])});
-    r.strokeSegments(segments, shape.lineWidth * own.k, Renderer::pixelColor(*shape.strokeColor, opacity));
+    r.strokeSegments(segments, shape.lineWidth * own.k,
+                     Renderer::pixelColor(*shape.strokeColor, opacity));
 }
 
 void drawTree(const Layer& layer, const Transform& parent, double opacity, Rasterizer& r,
@@ -43,7 +44,8 @@ void drawTree(const Layer& layer, const Transform& parent, double opacity, Raste
     const PixelBox saved = r.clip();
     if (layer.masksToBounds) r.setClip(saved.intersection(roundedBox(device)));
     if (!r.clip().isEmpty())
-        for (const auto& sub : layer.sublayers()) drawTree(*sub, own, opacity, r, false, depth + 1);
+        for (const auto& sub : layer.sublayers())
+            drawTree(*sub, own, opacity, r, false, depth + 1);
     r.setClip(saved);
 
     if (layer.borderWidth > 0)
@@ -65,7 +67,8 @@ bool isOpaque(const ImageRef& image) {
     if (cache.size() > 64) cache.clear();
     bool opaque = true;
     const auto bytes = image->bytes();
-    for (size_t i = 3; i < bytes.size() && opaque; i += 4) opaque = bytes[i] == 255;
+    for (size_t i = 3; i < bytes.size() && opaque; i += 4)
+        opaque = bytes[i] == 255;
     cache.push_back({image, opaque});
     return opaque;
 }
@@ -94,7 +97,8 @@ void findCover(const Layer& layer, const Transform& parent, const PixelBox& clip
             const auto [y0, y1] = inner(device.minY(), device.maxY());
             consider({x0, y0, x1, y1});
         }
-        if (layer.contents && filterFor(layer, *layer.contents, device) == MagnificationFilter::nearest &&
+        if (layer.contents &&
+            filterFor(layer, *layer.contents, device) == MagnificationFilter::nearest &&
             isOpaque(layer.contents)) {
             // Pixels whose centres lie inside, as the image is drawn.
             const auto [x0, x1] = inner(device.minX() - 0.5, device.maxX() - 0.5);
@@ -104,7 +108,8 @@ void findCover(const Layer& layer, const Transform& parent, const PixelBox& clip
     }
     const PixelBox inside = layer.masksToBounds ? clip.intersection(roundedBox(device)) : clip;
     if (inside.isEmpty()) return;
-    for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, best, depth + 1);
+    for (const auto& sub : layer.sublayers())
+        findCover(*sub, own, inside, best, depth + 1);
 }
 
 // Sets the pixels of `region` to `color` (transparent too), except inside `hole`.
@@ -133,14 +138,17 @@ Rgba8 Renderer::pixelColor(const Color& color, double opacity) {
 
 void Renderer::drawLayer(const Layer& layer, double scale, Point origin, Framebuffer& target) {
     Rasterizer r(target);
-    drawTree(layer, {scale, origin.x - scale * layer.frame.origin.x, origin.y - scale * layer.frame.origin.y},
-             1, r, false, 0);
+    drawTree(
+        layer,
+        {scale, origin.x - scale * layer.frame.origin.x, origin.y - scale * layer.frame.origin.y},
+        1, r, false, 0);
 }
 
 PixelBox Renderer::frameBox(View& root, double scale) {
     if (!(scale > 0) || !std::isfinite(scale)) return {};
     const Rect frame = root.frame();
-    const double w = std::ceil(frame.width() * scale - 1e-9), h = std::ceil(frame.height() * scale - 1e-9);
+    const double w = std::ceil(frame.width() * scale - 1e-9),
+                 h = std::ceil(frame.height() * scale - 1e-9);
     const bool fits = std::isfinite(w) && std::isfinite(h) && w <= Framebuffer::maxSide &&
                       h <= Framebuffer::maxSide;
     if (!fits || !(w > 0) || !(h > 0) || w * h > double(Framebuffer::maxPixels)) return {};
@@ -186,7 +194,8 @@ void Renderer::render(View& root, double scale, Framebuffer& target, PixelBox re
         const PixelBox inside =
             layer.masksToBounds ? region.intersection(roundedBox(device)) : region;
         if (own.isFinite())
-            for (const auto& sub : layer.sublayers()) findCover(*sub, own, inside, cover, 1);
+            for (const auto& sub : layer.sublayers())
+                findCover(*sub, own, inside, cover, 1);
     }
     fillAround(target, coat.value_or(Rgba8{}), region, cover);
     Rasterizer r(target);

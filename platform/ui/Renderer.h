@@ -23,7 +23,7 @@ class View;
 // Scroll views clip their content. Hosts show the same pixels, so a screenshot taken
 // natively is what the browser draws.
 class Renderer {
-public:
+  public:
     // Lays the tree out, then draws it; `target` is resized to the root's bounds at
     // `scale` (rounded up). A root without area or a scale that is not positive and
     // finite gives an empty framebuffer.

@@ -9,7 +9,7 @@ namespace platform {
 // The device's display as code that has no window at hand sees it ("the main
 // screen's scale"). Hosts set it to match what they render at.
 class Screen {
-public:
+  public:
     static Screen& main() {
         static Screen screen;
         return screen;
@@ -23,7 +23,7 @@ public:
     Rect bounds() const { return bounds_; }
     void setBounds(const Rect& bounds) { bounds_ = bounds; }
 
-private:
+  private:
     double scale_ = 2;
     Rect bounds_{0, 0, 390, 844};
 };

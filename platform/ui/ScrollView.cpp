@@ -14,14 +14,14 @@ namespace {
 // Holds the content's touches back until `ScrollView::contentTouchDelay` has passed
 // or the touch lifts; a scroll that begins meanwhile cancels them unseen.
 class ContentTouchDelay : public GestureRecognizer {
-public:
+  public:
     ContentTouchDelay() : GestureRecognizer(true) {
         delaysTouchesBegan = true;
         delaysTouchesEnded = false;
         cancelsTouchesInView = false;
     }
 
-protected:
+  protected:
     void touchesBegan(const TouchSet&, const Event&) override {
         if (touches().size() > 1) return;
         std::weak_ptr<GestureRecognizer> weak = weak_from_this();
@@ -34,7 +34,7 @@ protected:
     }
     void reset() override { ++generation_; }
 
-private:
+  private:
     uint64_t generation_ = 0;
 };
 
@@ -43,7 +43,7 @@ private:
 // The scroll view's own recognisers and their delegate: they begin only when they
 // can do something, and may recognise together.
 class ScrollView::Gestures : public GestureRecognizerDelegate {
-public:
+  public:
     std::weak_ptr<ScrollView> owner;
     std::shared_ptr<PanGestureRecognizer> pan = PanGestureRecognizer::make();
     std::shared_ptr<PinchGestureRecognizer> pinch = PinchGestureRecognizer::make();
@@ -76,7 +76,9 @@ ScrollView::~ScrollView() {
     if (scrollAnimation_) scrollAnimation_->cancel();
 }
 
-void ScrollView::didMoveToSuperview() { installGestures(); }
+void ScrollView::didMoveToSuperview() {
+    installGestures();
+}
 
 void ScrollView::installGestures() {
     if (gestures_) return;
@@ -110,7 +112,9 @@ std::shared_ptr<PinchGestureRecognizer> ScrollView::pinchGestureRecognizer() {
 
 // --- Scrolling ---
 
-Point ScrollView::minimumContentOffset() const { return {-contentInset_.left, -contentInset_.top}; }
+Point ScrollView::minimumContentOffset() const {
+    return {-contentInset_.left, -contentInset_.top};
+}
 
 Point ScrollView::maximumContentOffset() const {
     const Point low = minimumContentOffset();
@@ -145,9 +149,11 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
     const Point from = contentOffset();
     std::weak_ptr<View> weak = weak_from_this();
-    scrollAnimation_ = Animation::start(zoomAnimationDuration, [weak, move, from, offset](double t) {
-        if (weak.lock()) move({from.x + (offset.x - from.x) * t, from.y + (offset.y - from.y) * t});
-    });
+    scrollAnimation_ =
+        Animation::start(zoomAnimationDuration, [weak, move, from, offset](double t) {
+            if (weak.lock())
+                move({from.x + (offset.x - from.x) * t, from.y + (offset.y - from.y) * t});
+        });
 }
 
 void ScrollView::setContentSize(Size size) {
@@ -224,15 +230,21 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     });
 }
 
-bool ScrollView::canZoom() { return maximumZoomScale_ > minimumZoomScale_ && zoomedView(); }
+bool ScrollView::canZoom() {
+    return maximumZoomScale_ > minimumZoomScale_ && zoomedView();
+}
 
-bool ScrollView::beginZooming(Point location) { return startZoom(ZoomDriver::caller, location); }
+bool ScrollView::beginZooming(Point location) {
+    return startZoom(ZoomDriver::caller, location);
+}
 
 void ScrollView::zoom(double scale, Point location) {
     changeZoom(ZoomDriver::caller, scale, location);
 }
 
-void ScrollView::endZooming() { finishZoom(ZoomDriver::caller); }
+void ScrollView::endZooming() {
+    finishZoom(ZoomDriver::caller);
+}
 
 void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
     using S = GestureRecognizer::State;
@@ -240,10 +252,15 @@ void ScrollView::handlePinch(PinchGestureRecognizer& pinch) {
     case S::began:
         if (!startZoom(ZoomDriver::pinch, pinch.location(this))) break;
         [[fallthrough]]; // the pinch has already changed its scale when it begins
-    case S::changed: changeZoom(ZoomDriver::pinch, pinch.scale(), pinch.location(this)); break;
+    case S::changed:
+        changeZoom(ZoomDriver::pinch, pinch.scale(), pinch.location(this));
+        break;
     case S::ended:
-    case S::cancelled: finishZoom(ZoomDriver::pinch); break;
-    default: break;
+    case S::cancelled:
+        finishZoom(ZoomDriver::pinch);
+        break;
+    default:
+        break;
     }
 }
 

@@ -14,7 +14,7 @@ class ScrollView;
 
 // What a scroll view tells its delegate about scrolling and zooming. All optional.
 class ScrollViewDelegate {
-public:
+  public:
     virtual ~ScrollViewDelegate() = default;
     virtual std::shared_ptr<View> viewForZooming(ScrollView& scrollView) {
         (void)scrollView;
@@ -50,8 +50,8 @@ public:
 // only after `contentTouchDelay` (or when it lifts), so a scroll that starts at once
 // never touches the content.
 class ScrollView : public View {
-public:
-    static constexpr double contentTouchDelay = 0.15;   // seconds
+  public:
+    static constexpr double contentTouchDelay = 0.15;    // seconds
     static constexpr double zoomAnimationDuration = 0.3; // seconds
 
     explicit ScrollView(Rect frame = {});
@@ -92,7 +92,9 @@ public:
     void endZooming();
 
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     std::shared_ptr<PanGestureRecognizer> panGestureRecognizer();
     std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer();
@@ -107,11 +109,11 @@ public:
     Point maximumContentOffset() const;
     bool canScroll() const;
 
-protected:
+  protected:
     std::shared_ptr<View> zoomedView();
     void didMoveToSuperview() override;
 
-private:
+  private:
     class Gestures;
     void installGestures();
     void applyZoom(double scale);

@@ -9,7 +9,7 @@ namespace platform {
 // ends; the stroke scales with the zoom of the layers above it, and a line thinner
 // than a device pixel is drawn faint. Paths are stroked, not filled.
 class ShapeLayer : public Layer {
-public:
+  public:
     static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
 
     Path path;

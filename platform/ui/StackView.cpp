@@ -5,15 +5,20 @@
 namespace platform {
 
 namespace {
-double along(Size s, LayoutAxis axis) { return axis == LayoutAxis::horizontal ? s.width : s.height; }
-double across(Size s, LayoutAxis axis) { return axis == LayoutAxis::horizontal ? s.height : s.width; }
+double along(Size s, LayoutAxis axis) {
+    return axis == LayoutAxis::horizontal ? s.width : s.height;
+}
+double across(Size s, LayoutAxis axis) {
+    return axis == LayoutAxis::horizontal ? s.height : s.width;
+}
 } // namespace
 
 std::shared_ptr<StackView> StackView::make(std::vector<std::shared_ptr<View>> arranged,
                                            LayoutAxis axis) {
     auto stack = std::make_shared<StackView>();
     stack->axis_ = axis;
-    for (auto& view : arranged) stack->addArrangedSubview(view);
+    for (auto& view : arranged)
+        stack->addArrangedSubview(view);
     return stack;
 }
 
@@ -88,20 +93,19 @@ void StackView::layoutSubviews() {
     }
     if (flexible == 0 && fixed > free) {
         // Too little room: shrink every view in proportion.
-        for (double& length : lengths) length *= free / fixed;
+        for (double& length : lengths)
+            length *= free / fixed;
     } else if (distribution_ == Distribution::fillEqually || flexible > 0) {
-        const double share =
-            distribution_ == Distribution::fillEqually
-                ? free / double(views.size())
-                : std::max(0.0, free - fixed) / double(flexible);
+        const double share = distribution_ == Distribution::fillEqually
+                                 ? free / double(views.size())
+                                 : std::max(0.0, free - fixed) / double(flexible);
         for (double& length : lengths)
             if (length < 0 || distribution_ == Distribution::fillEqually) length = share;
     }
     double position = horizontal ? area.origin.x : area.origin.y;
     for (size_t i = 0; i < views.size(); ++i) {
-        const Rect frame = horizontal
-                               ? Rect(position, area.origin.y, lengths[i], crossLength)
-                               : Rect(area.origin.x, position, crossLength, lengths[i]);
+        const Rect frame = horizontal ? Rect(position, area.origin.y, lengths[i], crossLength)
+                                      : Rect(area.origin.x, position, crossLength, lengths[i]);
         views[i]->setFrame(frame);
         position += lengths[i] + spacing_;
     }

@@ -15,7 +15,7 @@ enum class LayoutAxis { horizontal, vertical };
 //                is left equally (all share equally when none has one)
 //   fillEqually  every view gets the same length
 class StackView : public View {
-public:
+  public:
     enum class Distribution { fill, fillEqually };
 
     explicit StackView(Rect frame = {}) : View(frame) {}
@@ -40,7 +40,7 @@ public:
     // across it: the largest when all have one. Negative where unknown.
     Size intrinsicContentSize() const override;
 
-private:
+  private:
     void changed();
     std::vector<std::shared_ptr<View>> visibleArranged() const;
 

@@ -24,7 +24,8 @@ void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)
                 self->setState(State::failed);
         });
     }
-    for (const auto& t : touches) starts_[t.get()] = t->locationInWindow();
+    for (const auto& t : touches)
+        starts_[t.get()] = t->locationInWindow();
     touchesSeen_ += int(touches.size());
     if (touchesSeen_ > numberOfTouchesRequired) setState(State::failed);
 }

@@ -19,9 +19,9 @@ enum class SwipeDirection : unsigned { right = 1, left = 2, up = 4, down = 8 };
 //   possible  far enough but off every allowed direction   failed
 //   possible  a touch lifts, or time runs out              failed
 class SwipeGestureRecognizer : public GestureRecognizer {
-public:
-    static constexpr double minimumDistance = 50;  // points
-    static constexpr double maximumDuration = 0.5; // seconds
+  public:
+    static constexpr double minimumDistance = 50;   // points
+    static constexpr double maximumDuration = 0.5;  // seconds
     static constexpr double maximumDeviation = 0.5; // sideways per point along
 
     SwipeGestureRecognizer() : GestureRecognizer(true) {}
@@ -31,14 +31,14 @@ public:
     unsigned direction = unsigned(SwipeDirection::right);
     int numberOfTouchesRequired = 1;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     void reset() override;
 
-private:
+  private:
     std::map<const Touch*, Point> starts_;
     int touchesSeen_ = 0;
     uint64_t generation_ = 0;

@@ -29,7 +29,8 @@ void TapGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&) {
         touchesInTap_ = 0;
         failAfter(maximumTapDuration);
     }
-    for (const auto& t : touches) starts_[t.get()] = t->locationInWindow();
+    for (const auto& t : touches)
+        starts_[t.get()] = t->locationInWindow();
     touchesInTap_ += int(touches.size());
     if (touchesInTap_ > numberOfTouchesRequired) setState(State::failed);
 }

@@ -20,8 +20,8 @@ namespace platform {
 //   possible  all up, taps < required                  possible, waiting
 //   possible  a tap outlasts its time / a wait lapses  failed
 class TapGestureRecognizer : public GestureRecognizer {
-public:
-    static constexpr double allowableMovement = 10;   // points
+  public:
+    static constexpr double allowableMovement = 10;    // points
     static constexpr double maximumTapDuration = 0.35; // seconds, first down to last up
     static constexpr double maximumTapInterval = 0.35; // seconds, lift to next landing
 
@@ -31,7 +31,7 @@ public:
     int numberOfTouchesRequired = 1;
     int numberOfTapsRequired = 1;
 
-protected:
+  protected:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -39,7 +39,7 @@ protected:
     void reset() override;
     bool waitsForMoreTouches() const override;
 
-private:
+  private:
     void failAfter(double seconds);
 
     bool tapInProgress_ = false;

@@ -23,7 +23,7 @@ enum class TouchPhase { began, moved, stationary, ended, cancelled };
 // one object per contact and updates it with every input event, so a view can
 // compare the touch it saw begin with the one that moves.
 class Touch {
-public:
+  public:
     int64_t pointerId() const { return pointerId_; }
     TouchKind kind() const { return kind_; }
     TouchPhase phase() const { return phase_; }
@@ -43,7 +43,7 @@ public:
 
     Touch(int64_t pointerId, TouchKind kind) : pointerId_(pointerId), kind_(kind) {}
 
-private:
+  private:
     friend class TouchDispatcher;
     int64_t pointerId_;
     TouchKind kind_;
@@ -62,14 +62,14 @@ using TouchSet = std::vector<TouchRef>;
 // One input event: the touches that changed, all touches down, and for each
 // changed touch the samples the device recorded since the previous event.
 class Event {
-public:
+  public:
     double timestamp() const { return timestamp_; }
     const TouchSet& allTouches() const { return allTouches_; }
     // Samples of `touch` oldest first, the last being the touch's present state;
     // empty for a touch that is not part of this event.
     std::vector<TouchRef> coalescedTouches(const TouchRef& touch) const;
 
-private:
+  private:
     friend class TouchDispatcher;
     struct Samples {
         TouchRef touch;

@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool contains(const std::vector<GestureRecognizerRef>& list, const GestureRecognizer* r) {
     return std::any_of(list.begin(), list.end(), [r](const auto& g) { return g.get() == r; });
@@ -28,12 +30,24 @@ void TouchDispatcher::handle(const PointerInput& input) {
     if (!std::isfinite(time)) time = now;
     ++depth_;
     switch (input.phase) {
-    case InputPhase::began: began(input, time); break;
-    case InputPhase::moved: changed(input, time, TouchPhase::moved); break;
-    case InputPhase::ended: changed(input, time, TouchPhase::ended); break;
-    case InputPhase::cancelled: changed(input, time, TouchPhase::cancelled); break;
-    case InputPhase::hovered: hover(input); break;
-    case InputPhase::hoverEnded: endHover(input.pointerId); break;
+    case InputPhase::began:
+        began(input, time);
+        break;
+    case InputPhase::moved:
+        changed(input, time, TouchPhase::moved);
+        break;
+    case InputPhase::ended:
+        changed(input, time, TouchPhase::ended);
+        break;
+    case InputPhase::cancelled:
+        changed(input, time, TouchPhase::cancelled);
+        break;
+    case InputPhase::hovered:
+        hover(input);
+        break;
+    case InputPhase::hoverEnded:
+        endHover(input.pointerId);
+        break;
     }
     if (--depth_ == 0) finishDispatch();
 }
@@ -45,8 +59,8 @@ std::shared_ptr<TouchDispatcher::Record> TouchDispatcher::find(int64_t pointerId
 }
 
 size_t TouchDispatcher::activeTouchCount() const {
-    return size_t(std::count_if(records_.begin(), records_.end(),
-                                [](const auto& r) { return r->down; }));
+    return size_t(
+        std::count_if(records_.begin(), records_.end(), [](const auto& r) { return r->down; }));
 }
 
 void TouchDispatcher::began(const PointerInput& input, double time) {
@@ -146,13 +160,17 @@ void TouchDispatcher::showRecognizers(const std::shared_ptr<Record>& record, Tou
             r->touchesBegan(set, event);
             break;
         case TouchPhase::moved:
-        case TouchPhase::stationary: r->touchesMoved(set, event); break;
+        case TouchPhase::stationary:
+            r->touchesMoved(set, event);
+            break;
         case TouchPhase::ended:
         case TouchPhase::cancelled:
             r->lastLocation_ = r->centroidInWindow();
             std::erase(followed, record->touch);
-            if (phase == TouchPhase::ended) r->touchesEnded(set, event);
-            else r->touchesCancelled(set, event);
+            if (phase == TouchPhase::ended)
+                r->touchesEnded(set, event);
+            else
+                r->touchesCancelled(set, event);
             // Nothing left to follow and nothing recognised: it cannot succeed.
             if (r->touches_.empty() && r->state() == State::possible && !r->waitsForMoreTouches())
                 r->setState(State::failed);
@@ -270,7 +288,8 @@ void TouchDispatcher::didBegin(GestureRecognizer& recognizer) {
                 if (other.get() != &recognizer && other->state() == State::possible &&
                     !contains(rivals, other.get()) && !simultaneous(recognizer, *other))
                     rivals.push_back(other);
-    for (const auto& rival : rivals) rival->setState(State::failed);
+    for (const auto& rival : rivals)
+        rival->setState(State::failed);
     if (!recognizer.cancelsTouchesInView) return;
     for (const auto& record : std::vector<std::shared_ptr<Record>>(records_))
         if (contains(record->recognizers, &recognizer)) cancelInView(*record);
@@ -286,7 +305,8 @@ void TouchDispatcher::didFinish(GestureRecognizer& recognizer) {
         finished_.push_back(self);
         return;
     }
-    for (const auto& record : records_) std::erase(record->recognizers, self);
+    for (const auto& record : records_)
+        std::erase(record->recognizers, self);
     self->resetNow();
     flush();
 }
@@ -309,7 +329,8 @@ void TouchDispatcher::finishDispatch() {
         auto done = std::move(finished_);
         finished_.clear();
         for (const auto& r : done) {
-            for (const auto& record : records_) std::erase(record->recognizers, r);
+            for (const auto& record : records_)
+                std::erase(record->recognizers, r);
             if (r->state() != State::possible) r->resetNow();
         }
     }
@@ -334,7 +355,8 @@ void TouchDispatcher::hover(const PointerInput& input) {
     it->recognizers = now;
     for (const auto& h : before)
         if (std::find(now.begin(), now.end(), h) == now.end()) h->hoverExited();
-    for (const auto& h : now) h->hoverMoved(input.location);
+    for (const auto& h : now)
+        h->hoverMoved(input.location);
 }
 
 void TouchDispatcher::endHover(int64_t pointerId) {
@@ -343,7 +365,8 @@ void TouchDispatcher::endHover(int64_t pointerId) {
     if (it == hovers_.end()) return;
     const auto recognizers = it->recognizers;
     hovers_.erase(it);
-    for (const auto& h : recognizers) h->hoverExited();
+    for (const auto& h : recognizers)
+        h->hoverExited();
 }
 
 } // namespace platform

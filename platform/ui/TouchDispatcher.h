@@ -26,7 +26,7 @@ class HoverGestureRecognizer;
 // Input for unknown pointers, a second began for a pointer that is down, and
 // non-finite locations are ignored.
 class TouchDispatcher : public std::enable_shared_from_this<TouchDispatcher> {
-public:
+  public:
     explicit TouchDispatcher(Window& window) : window_(window) {}
 
     void handle(const PointerInput& input);
@@ -39,7 +39,7 @@ public:
 
     size_t activeTouchCount() const;
 
-private:
+  private:
     struct Pending {
         TouchPhase phase;
         std::shared_ptr<Event> event;

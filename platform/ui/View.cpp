@@ -9,7 +9,9 @@
 
 namespace platform {
 
-View::View(Rect frame) { setFrame(frame); }
+View::View(Rect frame) {
+    setFrame(frame);
+}
 
 Rect View::frame() const {
     const double w = bounds_.size.width * scale_, h = bounds_.size.height * scale_;
@@ -66,7 +68,8 @@ void View::insertSubview(const std::shared_ptr<View>& view, size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<long>(index), view);
     // Subviews' layers are sublayers too, in subview order: a layer added to this
     // view's layer later lies above the subviews there are now.
-    const Layer* below = index + 1 < subviews_.size() ? subviews_[index + 1]->layer_.get() : nullptr;
+    const Layer* below =
+        index + 1 < subviews_.size() ? subviews_[index + 1]->layer_.get() : nullptr;
     layer_->insertSublayer(view->layer_, below);
     if (view->traitCollection() != previous) view->notifyTraitChange(previous);
     view->didMoveToSuperview();
@@ -135,10 +138,12 @@ void View::notifyTraitChange(const TraitCollection& previous) {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
-        for (auto& child : std::vector<ViewRef>(subviews_)) child->applyConstraints();
+        for (auto& child : std::vector<ViewRef>(subviews_))
+            child->applyConstraints();
         layoutSubviews();
     }
-    for (auto& child : std::vector<ViewRef>(subviews_)) child->layoutIfNeeded();
+    for (auto& child : std::vector<ViewRef>(subviews_))
+        child->layoutIfNeeded();
 }
 
 Point View::convertToWindow(Point p) const {
@@ -200,7 +205,9 @@ void View::touchesCancelled(const TouchSet& touches, const Event* event) {
     if (auto parent = superview()) parent->touchesCancelled(touches, event);
 }
 
-bool View::pointInside(Point point) const { return bounds_.contains(point); }
+bool View::pointInside(Point point) const {
+    return bounds_.contains(point);
+}
 
 std::shared_ptr<View> View::hitTest(Point point) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
@@ -219,7 +226,8 @@ std::shared_ptr<View> View::hitTest(Point point) {
 
 std::shared_ptr<Window> View::window() const {
     std::shared_ptr<const View> root = shared_from_this();
-    while (auto parent = root->superview()) root = parent;
+    while (auto parent = root->superview())
+        root = parent;
     return std::dynamic_pointer_cast<Window>(std::const_pointer_cast<View>(root));
 }
 
@@ -268,13 +276,11 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
 void View::pinEdges(const std::shared_ptr<View>& other, const EdgeInsets& insets) {
     auto self = shared_from_this();
     using A = LayoutAttribute;
-    LayoutConstraint::activate({LayoutConstraint::make(self, A::top, other, A::top, insets.top),
-                                LayoutConstraint::make(self, A::bottom, other, A::bottom,
-                                                       -insets.bottom),
-                                LayoutConstraint::make(self, A::leading, other, A::leading,
-                                                       insets.left),
-                                LayoutConstraint::make(self, A::trailing, other, A::trailing,
-                                                       -insets.right)});
+    LayoutConstraint::activate(
+        {LayoutConstraint::make(self, A::top, other, A::top, insets.top),
+         LayoutConstraint::make(self, A::bottom, other, A::bottom, -insets.bottom),
+         LayoutConstraint::make(self, A::leading, other, A::leading, insets.left),
+         LayoutConstraint::make(self, A::trailing, other, A::trailing, -insets.right)});
 }
 
 namespace {
@@ -286,29 +292,45 @@ struct Axis {
     std::pair<double, double> solve(double currentStart, double currentSize,
                                     double intrinsic) const {
         double length = currentSize;
-        if (size) length = *size;
-        else if (start && end) length = *end - *start;
-        else if (start && center) length = 2 * (*center - *start);
-        else if (end && center) length = 2 * (*end - *center);
-        else if (intrinsic >= 0) length = intrinsic;
+        if (size)
+            length = *size;
+        else if (start && end)
+            length = *end - *start;
+        else if (start && center)
+            length = 2 * (*center - *start);
+        else if (end && center)
+            length = 2 * (*end - *center);
+        else if (intrinsic >= 0)
+            length = intrinsic;
         double origin = currentStart;
-        if (start) origin = *start;
-        else if (end) origin = *end - length;
-        else if (center) origin = *center - length / 2;
+        if (start)
+            origin = *start;
+        else if (end)
+            origin = *end - length;
+        else if (center)
+            origin = *center - length / 2;
         return {origin, std::max(length, 0.0)};
     }
 };
 
 double attributeOf(const Rect& r, LayoutAttribute a) {
     switch (a) {
-    case LayoutAttribute::top: return r.minY();
-    case LayoutAttribute::bottom: return r.maxY();
-    case LayoutAttribute::leading: return r.minX();
-    case LayoutAttribute::trailing: return r.maxX();
-    case LayoutAttribute::width: return r.width();
-    case LayoutAttribute::height: return r.height();
-    case LayoutAttribute::centerX: return r.midX();
-    case LayoutAttribute::centerY: return r.midY();
+    case LayoutAttribute::top:
+        return r.minY();
+    case LayoutAttribute::bottom:
+        return r.maxY();
+    case LayoutAttribute::leading:
+        return r.minX();
+    case LayoutAttribute::trailing:
+        return r.maxX();
+    case LayoutAttribute::width:
+        return r.width();
+    case LayoutAttribute::height:
+        return r.height();
+    case LayoutAttribute::centerX:
+        return r.midX();
+    case LayoutAttribute::centerY:
+        return r.midY();
     }
     return 0;
 }
@@ -332,14 +354,30 @@ void View::applyConstraints() {
         }
         if (!value || !std::isfinite(*value)) continue;
         switch (c->attribute) {
-        case LayoutAttribute::top: v.start = value; break;
-        case LayoutAttribute::bottom: v.end = value; break;
-        case LayoutAttribute::height: v.size = value; break;
-        case LayoutAttribute::centerY: v.center = value; break;
-        case LayoutAttribute::leading: h.start = value; break;
-        case LayoutAttribute::trailing: h.end = value; break;
-        case LayoutAttribute::width: h.size = value; break;
-        case LayoutAttribute::centerX: h.center = value; break;
+        case LayoutAttribute::top:
+            v.start = value;
+            break;
+        case LayoutAttribute::bottom:
+            v.end = value;
+            break;
+        case LayoutAttribute::height:
+            v.size = value;
+            break;
+        case LayoutAttribute::centerY:
+            v.center = value;
+            break;
+        case LayoutAttribute::leading:
+            h.start = value;
+            break;
+        case LayoutAttribute::trailing:
+            h.end = value;
+            break;
+        case LayoutAttribute::width:
+            h.size = value;
+            break;
+        case LayoutAttribute::centerX:
+            h.center = value;
+            break;
         }
     }
     Size intrinsic = translatesMask_ ? Size{-1, -1} : intrinsicContentSize();

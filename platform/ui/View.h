@@ -30,7 +30,7 @@ class Window;
 // Size changes arrive through the virtual `setBounds`, so a subclass can react to
 // them; scrolling moves only the bounds' origin and does not call it.
 class View : public std::enable_shared_from_this<View> {
-public:
+  public:
     explicit View(Rect frame = {});
     virtual ~View() = default;
     View(const View&) = delete;
@@ -149,10 +149,10 @@ public:
     Point convertFromWindow(Point point) const;
     Point convert(Point point, const View* to) const;
 
-protected:
+  protected:
     void notifyTraitChange(const TraitCollection& previous);
 
-private:
+  private:
     friend struct LayoutConstraint;
     void syncLayerFrame();
     void applyConstraints();

@@ -18,6 +18,8 @@ void ViewController::beginAppearance(bool animated) {
     viewWillAppear(animated);
 }
 
-void ViewController::endAppearance(bool animated) { viewDidAppear(animated); }
+void ViewController::endAppearance(bool animated) {
+    viewDidAppear(animated);
+}
 
 } // namespace platform

@@ -9,7 +9,7 @@ namespace platform {
 // Owns a view tree that it makes on first use. Subclasses override `loadView` to
 // build their own root view and the life-cycle callbacks to react to it.
 class ViewController : public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     virtual ~ViewController() = default;
 
     // Loads the view on first access, then calls `viewDidLoad` once.
@@ -28,7 +28,7 @@ public:
     void beginAppearance(bool animated);
     void endAppearance(bool animated);
 
-private:
+  private:
     std::shared_ptr<View> view_;
     bool loading_ = false;
 };

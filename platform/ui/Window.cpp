@@ -10,7 +10,9 @@ namespace platform {
 
 Window::Window(Rect frame) : View(frame), dispatcher_(std::make_shared<TouchDispatcher>(*this)) {}
 
-std::shared_ptr<Window> Window::make(Rect frame) { return std::make_shared<Window>(frame); }
+std::shared_ptr<Window> Window::make(Rect frame) {
+    return std::make_shared<Window>(frame);
+}
 
 void Window::setScreenScale(double scale) {
     if (std::isfinite(scale) && scale > 0) screenScale_ = scale;
@@ -65,7 +67,8 @@ void Window::sendStylusDoubleTap() {
     RunLoop::main().perform([&] {
         std::vector<std::shared_ptr<PencilInteraction>> interactions;
         collectPencilInteractions(keep, interactions);
-        for (const auto& interaction : interactions) interaction->didTap();
+        for (const auto& interaction : interactions)
+            interaction->didTap();
     });
 }
 

@@ -15,7 +15,7 @@ class ScrollView;
 // gesture recognisers to the views. Window coordinates are the window's own
 // (its bounds origin stays at zero).
 class Window : public View {
-public:
+  public:
     explicit Window(Rect frame = {});
     static std::shared_ptr<Window> make(Rect frame = {});
 
@@ -40,7 +40,7 @@ public:
     std::shared_ptr<TouchDispatcher> dispatcher() const { return dispatcher_; }
     size_t activeTouchCount() const { return dispatcher_->activeTouchCount(); }
 
-private:
+  private:
     std::shared_ptr<TouchDispatcher> dispatcher_;
     double screenScale_ = Screen::main().scale();
     std::weak_ptr<ScrollView> zoomTarget_; // of the host's zoom gesture in progress

@@ -19,7 +19,7 @@ using platform::PresentationStyle;
 
 // The extension in a headless messaging app on a manual clock.
 class ExtensionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::RunLoop::setMain(loop);
         fs::create_directories(documents);
@@ -133,7 +133,8 @@ TEST_F(ExtensionTest, SendWritesTheTenfoldStickerInsertsItAndAsksForCompact) {
     document().brushPaint(makeColor(255, 0, 0), {0, 0}, {1, 1});
     EXPECT_EQ(insertCapturingOutput(), "");
     EXPECT_EQ(inserted, std::vector<std::string>{"Custom Sprite"});
-    EXPECT_EQ(host->presentationRequests(), std::vector<PresentationStyle>{PresentationStyle::compact});
+    EXPECT_EQ(host->presentationRequests(),
+              std::vector<PresentationStyle>{PresentationStyle::compact});
     EXPECT_EQ(host->presentation(), PresentationStyle::compact);
 
     auto file = platform::readFile(documents / "TempSticker.png");
@@ -141,8 +142,8 @@ TEST_F(ExtensionTest, SendWritesTheTenfoldStickerInsertsItAndAsksForCompact) {
     auto png = platform::decodePng(*file.bytes);
     ASSERT_TRUE(png.image);
     EXPECT_EQ(png.image->width(), 160);
-    EXPECT_EQ(png.image->pixel(9, 9)[2], 255);  // the red pixel is a 10 × 10 block
-    EXPECT_EQ(png.image->pixel(10, 0)[3], 0);   // transparent stays transparent
+    EXPECT_EQ(png.image->pixel(9, 9)[2], 255); // the red pixel is a 10 × 10 block
+    EXPECT_EQ(png.image->pixel(10, 0)[3], 0);  // transparent stays transparent
 }
 
 TEST_F(ExtensionTest, SendFailuresPrintOneLineAndChangeNothing) {
@@ -197,7 +198,8 @@ TEST_F(ExtensionTest, TappingACellMarksEveryCellOfThatColourAndReportsItOnce) {
     grid->userSelectItem({0, 5});
     EXPECT_EQ(document().toolColorComponents, Palette::dl16()->colors()[5]);
     for (int64_t i = 0; i < grid->numberOfItems(0); ++i)
-        EXPECT_EQ(grid->cellForItem({0, i})->layer()->borderWidth, (i == 5 || i == 16) ? 2 : 0) << i;
+        EXPECT_EQ(grid->cellForItem({0, i})->layer()->borderWidth, (i == 5 || i == 16) ? 2 : 0)
+            << i;
 }
 
 TEST_F(ExtensionTest, RecentColoursStayUniqueOpaqueAndAtMostSixteen) {
@@ -210,7 +212,8 @@ TEST_F(ExtensionTest, RecentColoursStayUniqueOpaqueAndAtMostSixteen) {
 
     p.addRecentColor(makeColor(1, 2, 3, 254));
     EXPECT_TRUE(p.recentColors.empty());
-    for (uint8_t i = 0; i < 20; ++i) p.addRecentColor(color(i));
+    for (uint8_t i = 0; i < 20; ++i)
+        p.addRecentColor(color(i));
     ASSERT_EQ(p.recentColors.size(), 16u);
     EXPECT_EQ(p.recentColors.front(), color(19));
     EXPECT_EQ(p.recentColors.back(), color(4));
@@ -219,13 +222,16 @@ TEST_F(ExtensionTest, RecentColoursStayUniqueOpaqueAndAtMostSixteen) {
     EXPECT_EQ(p.recentColors.size(), 16u);
 
     // The mark follows the colour it was on when a new one pushes it down.
-    grid->selectItem(platform::IndexPath{0, 3}, false, platform::CollectionView::ScrollPosition::none);
+    grid->selectItem(platform::IndexPath{0, 3}, false,
+                     platform::CollectionView::ScrollPosition::none);
     p.addRecentColor(color(100));
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<platform::IndexPath>({{0, 4}}));
-    grid->selectItem(platform::IndexPath{0, 15}, false, platform::CollectionView::ScrollPosition::none);
+    grid->selectItem(platform::IndexPath{0, 15}, false,
+                     platform::CollectionView::ScrollPosition::none);
     p.addRecentColor(color(101));
     EXPECT_TRUE(grid->indexPathsForSelectedItems().empty());
-    grid->selectItem(platform::IndexPath{1, 2}, false, platform::CollectionView::ScrollPosition::none);
+    grid->selectItem(platform::IndexPath{1, 2}, false,
+                     platform::CollectionView::ScrollPosition::none);
     p.addRecentColor(color(102));
     EXPECT_EQ(grid->indexPathsForSelectedItems(), std::vector<platform::IndexPath>({{1, 2}}));
 }

@@ -3,8 +3,8 @@
 #include "Expectations.h"
 
 #include "hosts/session/SessionScript.h"
-#include "platform/graphics/Png.h"
 #include "platform/foundation/testing/ScratchDisk.h"
+#include "platform/graphics/Png.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +19,8 @@ using platform::testing::ScratchDisk;
 
 std::vector<std::string> folderContents(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -61,9 +62,11 @@ TEST(Limits, ExportScalesWhoseResultWouldNotFitAreRefused) {
         bool fits;
     };
     // 2000 × 8 = 16000 fits the largest side of 16384; 2000 × 8.5 does not.
-    for (const Row& row : {Row{"8", true}, Row{"8.5", false}, Row{"1e308", false}, Row{"1e-300", true}}) {
+    for (const Row& row :
+         {Row{"8", true}, Row{"8.5", false}, Row{"1e308", false}, Row{"1e-300", true}}) {
         SCOPED_TRACE(row.scale);
-        const CommandResult r = runDotloom({"sprite", "export", wide, "-o", out, "--scale", row.scale});
+        const CommandResult r =
+            runDotloom({"sprite", "export", wide, "-o", out, "--scale", row.scale});
         if (row.fits) {
             expectSuccess(r);
             writeBytes(out, {'o', 'l', 'd'});
@@ -78,7 +81,8 @@ TEST(Limits, SessionScriptsAboveTheSizeLimitAreRefusedUnread) {
     TemporaryFolder folder;
     // Valid JSON all the way: only the size is wrong.
     std::string script = R"({"steps": [)";
-    while (script.size() <= session::maxScriptBytes) script += R"({"wait": 0}, )";
+    while (script.size() <= session::maxScriptBytes)
+        script += R"({"wait": 0}, )";
     script += R"({"wait": 0}]})";
     std::ofstream(folder / "big.json") << script;
     for (const std::string& path : {folder / "big.json", std::string("/dev/zero")}) {
@@ -121,10 +125,12 @@ TEST(Limits, SendingIntoADocumentsDirectoryThatRefusesTheFileLosesNothing) {
     auto full = ScratchDisk::mount(64 * 1024, whyNot);
     auto readOnly = ScratchDisk::mount(64 * 1024, whyNot);
     if (!full || !readOnly) GTEST_SKIP() << "cannot mount a scratch disk here (" << whyNot << ")";
-    for (const ScratchDisk* disk : {&*full, &*readOnly}) writeBytes(disk->path() / "TempSticker.png", {'o', 'l', 'd'});
+    for (const ScratchDisk* disk : {&*full, &*readOnly})
+        writeBytes(disk->path() / "TempSticker.png", {'o', 'l', 'd'});
     full->fill();
     ASSERT_TRUE(readOnly->makeReadOnly());
-    const fs::path missing = fs::temp_directory_path() / ("dotloom-missing-" + std::to_string(::getpid()));
+    const fs::path missing =
+        fs::temp_directory_path() / ("dotloom-missing-" + std::to_string(::getpid()));
     fs::remove_all(missing);
 
     struct Row {
@@ -135,7 +141,8 @@ TEST(Limits, SendingIntoADocumentsDirectoryThatRefusesTheFileLosesNothing) {
                            Row{readOnly->path(), "Read-only file system"},
                            Row{missing, "No such file or directory"}}) {
         SCOPED_TRACE(row.documents.string());
-        const auto before = fs::exists(row.documents) ? folderContents(row.documents) : std::vector<std::string>{};
+        const auto before =
+            fs::exists(row.documents) ? folderContents(row.documents) : std::vector<std::string>{};
         const SendResult r = sendInto(row.documents);
         EXPECT_EQ(r.command.exitCode, 0) << r.command.err;
         EXPECT_EQ(std::count(r.command.out.begin(), r.command.out.end(), '\n'), 1) << r.command.out;
@@ -145,7 +152,8 @@ TEST(Limits, SendingIntoADocumentsDirectoryThatRefusesTheFileLosesNothing) {
         ASSERT_EQ(r.sprite.size(), 16u);
         EXPECT_EQ(r.sprite[2][2], "FF3329FF"); // the drawn pixel is still on the canvas
         if (fs::exists(row.documents)) {
-            EXPECT_EQ(readBytes(row.documents / "TempSticker.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+            EXPECT_EQ(readBytes(row.documents / "TempSticker.png"),
+                      (std::vector<uint8_t>{'o', 'l', 'd'}));
             EXPECT_EQ(folderContents(row.documents), before);
         }
         EXPECT_FALSE(fs::exists(missing));

@@ -68,7 +68,8 @@ TEST(RunCommand, WithoutAConversationTheFileIsWrittenAndNothingElseHappens) {
 TEST(RunCommand, AnInsertionErrorPrintsOneLineAndRequestsNothing) {
     Session s(script("true", "\"The conversation is closed\""));
     ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
-    EXPECT_EQ(s.result.out, "Error Domain=MessagesErrorDomain Code=1 \"The conversation is closed\"\n");
+    EXPECT_EQ(s.result.out,
+              "Error Domain=MessagesErrorDomain Code=1 \"The conversation is closed\"\n");
     EXPECT_TRUE(s.report["stickers"].empty());
     EXPECT_TRUE(s.report["presentationRequests"].empty());
 }

@@ -23,7 +23,7 @@ namespace {
 // `dotloom serve --port 0` in a child process; the port comes from the line it
 // prints. Stopped (this one process, by its id) at the end.
 class ServeProcess {
-public:
+  public:
     // Its log goes to a file: a pipe closed early would end it on the next line.
     ServeProcess(const std::string& root, const std::string& log) {
         pid_ = ::fork();
@@ -32,7 +32,8 @@ public:
             ::dup2(out, 1);
             // The quarantine of freed memory would read as growth.
             ::setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=0", 1);
-            ::execl(DOTLOOM_BINARY, DOTLOOM_BINARY, "serve", "--port", "0", "--root", root.c_str(), nullptr);
+            ::execl(DOTLOOM_BINARY, DOTLOOM_BINARY, "serve", "--port", "0", "--root", root.c_str(),
+                    nullptr);
             ::_exit(127);
         }
         const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
@@ -41,8 +42,10 @@ public:
             std::string line;
             std::getline(in, line);
             std::smatch match;
-            if (std::regex_search(line, match, address)) port_ = uint16_t(std::stoi(match[1]));
-            else ::usleep(50000);
+            if (std::regex_search(line, match, address))
+                port_ = uint16_t(std::stoi(match[1]));
+            else
+                ::usleep(50000);
         }
     }
     ~ServeProcess() {
@@ -62,7 +65,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     uint16_t port_ = 0;
 };
@@ -75,9 +78,10 @@ struct WrkResult {
 
 WrkResult wrk(uint16_t port, const std::string& path, int seconds, int connections) {
     TemporaryFolder folder;
-    const std::string command = "wrk -t2 -c" + std::to_string(connections) + " -d" + std::to_string(seconds) +
-                                "s --timeout 2s http://127.0.0.1:" + std::to_string(port) + path + " > " +
-                                folder / "out" + " 2>&1";
+    const std::string command = "wrk -t2 -c" + std::to_string(connections) + " -d" +
+                                std::to_string(seconds) +
+                                "s --timeout 2s http://127.0.0.1:" + std::to_string(port) + path +
+                                " > " + folder / "out" + " 2>&1";
     WrkResult result;
     const bool ran = std::system(command.c_str()) == 0;
     std::ifstream in(folder / "out");
@@ -88,8 +92,10 @@ WrkResult wrk(uint16_t port, const std::string& path, int seconds, int connectio
     if (std::regex_search(result.output, match, std::regex("([0-9]+) requests in")))
         result.requests = std::stol(match[1]);
     if (std::regex_search(result.output, match,
-                          std::regex("Socket errors: connect ([0-9]+), read ([0-9]+), write ([0-9]+), timeout ([0-9]+)")))
-        for (int i = 1; i <= 4; ++i) result.errors += std::stol(match[i]);
+                          std::regex("Socket errors: connect ([0-9]+), read ([0-9]+), write "
+                                     "([0-9]+), timeout ([0-9]+)")))
+        for (int i = 1; i <= 4; ++i)
+            result.errors += std::stol(match[i]);
     if (std::regex_search(result.output, match, std::regex("Non-2xx or 3xx responses: ([0-9]+)")))
         result.errors += std::stol(match[1]);
     if (!ran || result.requests == 0) result.errors += 1;
@@ -120,8 +126,8 @@ TEST(ServeLoad, HoldsALoadWithoutErrorsOrGrowth) {
     const long after = server.residentKiB();
     EXPECT_TRUE(server.alive());
     // Flat within a few MiB (allocator caches), after many thousands of requests.
-    EXPECT_LT(after - before, 8 * 1024) << before << " KiB before, " << after << " KiB after "
-                                         << requests << " requests";
+    EXPECT_LT(after - before, 8 * 1024)
+        << before << " KiB before, " << after << " KiB after " << requests << " requests";
     RecordProperty("requests", std::to_string(requests));
     RecordProperty("residentKiBBefore", std::to_string(before));
     RecordProperty("residentKiBAfter", std::to_string(after));

@@ -12,7 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 // outside/
 //   secret.txt                 must never be served
@@ -31,8 +33,8 @@ struct ServerFixture : ::testing::Test {
         fs::create_directories(site / "sub");
         fs::create_directories(site / "empty");
         write(outside / "secret.txt", "SECRET");
-        for (const char* name : {"index.html", "app.js", "dotloom.wasm", "style.css",
-                                 "sticker.png", "data.json", "icon.svg", "notes.unknownext"})
+        for (const char* name : {"index.html", "app.js", "dotloom.wasm", "style.css", "sticker.png",
+                                 "data.json", "icon.svg", "notes.unknownext"})
             write(site / name, std::string("content of ") + name);
         write(site / "sub" / "index.html", "sub index");
         fs::create_symlink("index.html", site / "in-link");
@@ -155,7 +157,8 @@ TEST_F(ServerFixture, HeadSendsTheHeadersOfGetWithoutTheBodyOnAKeptConnection) {
 TEST_F(ServerFixture, RefusesMalformedAndOversizedRequests) {
     RunningServer running(options());
     std::string manyFields;
-    for (int i = 0; i < 200; ++i) manyFields += "X-" + std::to_string(i) + ": 1\r\n";
+    for (int i = 0; i < 200; ++i)
+        manyFields += "X-" + std::to_string(i) + ": 1\r\n";
     struct Case {
         std::string request;
         int status;

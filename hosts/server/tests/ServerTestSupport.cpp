@@ -101,7 +101,9 @@ bool Client::closedWithin(std::chrono::milliseconds timeout) {
     }
 }
 
-void Client::shutdownSending() { ::shutdown(fd_, SHUT_WR); }
+void Client::shutdownSending() {
+    ::shutdown(fd_, SHUT_WR);
+}
 
 void Client::reset() {
     const linger abort{1, 0};

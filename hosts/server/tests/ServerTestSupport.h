@@ -12,13 +12,13 @@ namespace dotloom::testing {
 
 // A file server on an ephemeral loopback port, running on its own thread.
 class RunningServer {
-public:
+  public:
     explicit RunningServer(ServerOptions options);
     ~RunningServer();
     HttpServer& server() { return *server_; }
     uint16_t port() const { return server_->port(); }
 
-private:
+  private:
     std::unique_ptr<HttpServer> server_;
     std::thread thread_;
 };
@@ -26,7 +26,7 @@ private:
 // A client socket with a receive timeout, so a wrong server fails a test rather
 // than hanging it.
 class Client {
-public:
+  public:
     explicit Client(uint16_t port);
     ~Client();
     bool connected() const { return fd_ >= 0; }
@@ -43,7 +43,7 @@ public:
     // network does.
     void reset();
 
-private:
+  private:
     int fd_ = -1;
     std::string pending_;
 };

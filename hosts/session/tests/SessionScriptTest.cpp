@@ -66,7 +66,8 @@ TEST(SessionScript, RejectsBadScriptsNamingTheProblem) {
         {R"({"steps": [{"wait": -1}]})", "steps[0].wait: must be between"},
         {R"({"steps": [{"stroke": {"pixels": []}}]})", "expected a list"},
         {R"({"steps": [{"stroke": {"pixels": [[1]]}}]})", "pixels[0]: expected [x, y]"},
-        {R"({"steps": [{"stroke": {"pixels": [[1, 1]], "kind": "pen"}}]})", "unknown value \"pen\""},
+        {R"({"steps": [{"stroke": {"pixels": [[1, 1]], "kind": "pen"}}]})",
+         "unknown value \"pen\""},
         {R"({"steps": [{"touch": {"phase": "began", "x": 1}}]})", "missing field \"y\""},
         {R"({"steps": [{"screenshot": "/etc/x.png"}]})", "relative file name"},
         {R"({"steps": [{"screenshot": "a/../../x.png"}]})", "climb out"},
@@ -85,7 +86,8 @@ TEST(SessionScript, RejectsBadScriptsNamingTheProblem) {
     for (const auto& c : cases) {
         ParseResult result = parseScript(c.json);
         EXPECT_FALSE(result.script) << c.json;
-        EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.json << " -> " << result.error;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos)
+            << c.json << " -> " << result.error;
         EXPECT_EQ(result.error.find('\n'), std::string::npos);
     }
 }
@@ -95,5 +97,6 @@ TEST(SessionScript, RefusesOversizedAndDeeplyNestedInput) {
     std::string deep(100000, '[');
     EXPECT_FALSE(parseScript(deep).script);
     std::string closed = std::string(50000, '[') + std::string(50000, ']');
-    EXPECT_FALSE(parseScript(closed).script); // valid JSON, not a script; must not overflow the stack
+    EXPECT_FALSE(
+        parseScript(closed).script); // valid JSON, not a script; must not overflow the stack
 }

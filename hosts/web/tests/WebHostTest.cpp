@@ -101,7 +101,8 @@ struct WebExtension : ::testing::Test {
     void stroke(int64_t id, platform::TouchKind kind, std::vector<platform::Point> points,
                 double at = 11.0) {
         std::vector<WebTouchSample> samples;
-        for (const auto& p : points) samples.push_back({p, 0.5, 1.2, 0, at += 0.01});
+        for (const auto& p : points)
+            samples.push_back({p, 0.5, 1.2, 0, at += 0.01});
         host.touch(id, kind, WebTouchPhase::began, {samples.data(), 1});
         host.touch(id, kind, WebTouchPhase::moved, samples);
         host.touch(id, kind, WebTouchPhase::ended, {&samples.back(), 1});
@@ -112,7 +113,8 @@ TEST_F(WebExtension, AStylusStrokeDrawsEveryCoalescedSample) {
     const ColorComponents black = document().toolColorComponents;
     stroke(2, platform::TouchKind::stylus,
            {pixelCentre(1, 1), pixelCentre(2, 1), pixelCentre(3, 1), pixelCentre(3, 4)});
-    for (const PixelPoint p : {PixelPoint{1, 1}, PixelPoint{2, 1}, PixelPoint{3, 1}, PixelPoint{3, 4}})
+    for (const PixelPoint p :
+         {PixelPoint{1, 1}, PixelPoint{2, 1}, PixelPoint{3, 1}, PixelPoint{3, 4}})
         EXPECT_EQ(document().getColorComponents(p), black) << p.x << "," << p.y;
     EXPECT_EQ(document().getColorComponents({0, 0}), ColorComponents::clear);
     EXPECT_TRUE(host.render());
@@ -157,7 +159,8 @@ TEST_F(WebExtension, PresentationRequestsGoToThePageWhichAnswersWithTheNewSize) 
 TEST_F(WebExtension, ControlsAreListedForAssistiveTechnologyAndActivate) {
     host.render();
     const std::string elements = host.accessibilityElements();
-    for (const char* label : {"\"label\":\"Clear\"", "\"label\":\"Send\"", "\"label\":\"Colour 000000\""})
+    for (const char* label :
+         {"\"label\":\"Clear\"", "\"label\":\"Send\"", "\"label\":\"Colour 000000\""})
         EXPECT_NE(elements.find(label), std::string::npos) << label << " in " << elements;
 
     document().brushPaint(makeColor(1, 2, 3), {4, 4}, {1, 1});

@@ -14,10 +14,11 @@ using namespace dotloom;
 namespace {
 
 // Calls into the page. Each copies what it needs before returning.
-EM_JS(void, pageInsertSticker, (int requestId, const uint8_t* png, int length,
-                                const char* description), {
-    Module.onInsertSticker(requestId, HEAPU8.slice(png, png + length), UTF8ToString(description));
-});
+EM_JS(void, pageInsertSticker,
+      (int requestId, const uint8_t* png, int length, const char* description), {
+          Module.onInsertSticker(requestId, HEAPU8.slice(png, png + length),
+                                 UTF8ToString(description));
+      });
 EM_JS(void, pageRequestPresentation, (int style), { Module.onRequestPresentation(style); });
 
 WebHost& host() {
@@ -40,7 +41,9 @@ template <typename Enum> std::optional<Enum> enumValue(int raw, Enum last) {
     return static_cast<Enum>(raw);
 }
 
-double seconds(double milliseconds) { return milliseconds / 1000; }
+double seconds(double milliseconds) {
+    return milliseconds / 1000;
+}
 
 } // namespace
 
@@ -65,7 +68,8 @@ EMSCRIPTEN_KEEPALIVE void dotloom_set_presentation(int style, double width, doub
 
 // 0 light, 1 dark.
 EMSCRIPTEN_KEEPALIVE void dotloom_set_appearance(int appearance) {
-    if (auto value = enumValue(appearance, platform::Appearance::dark)) host().setAppearance(*value);
+    if (auto value = enumValue(appearance, platform::Appearance::dark))
+        host().setAppearance(*value);
 }
 
 EMSCRIPTEN_KEEPALIVE void dotloom_set_stylus_only(int enabled) {
@@ -78,7 +82,9 @@ EMSCRIPTEN_KEEPALIVE void dotloom_set_double_tap_action(int action) {
         host().setDoubleTapAction(*value);
 }
 
-EMSCRIPTEN_KEEPALIVE void dotloom_stylus_double_tap() { host().stylusDoubleTap(); }
+EMSCRIPTEN_KEEPALIVE void dotloom_stylus_double_tap() {
+    host().stylusDoubleTap();
+}
 
 // Room for `count` samples of six doubles each: x, y, force, altitude angle,
 // azimuth angle (radians), time (ms). Valid until the next call.
@@ -132,11 +138,19 @@ EMSCRIPTEN_KEEPALIVE double dotloom_next_timer_ms() {
 }
 
 // Draws if needed; 1 when the framebuffer changed since the last call.
-EMSCRIPTEN_KEEPALIVE int dotloom_render() { return host().render() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int dotloom_render() {
+    return host().render() ? 1 : 0;
+}
 // Straight-alpha RGBA rows, top first, width × 4 bytes each (an ImageData's layout).
-EMSCRIPTEN_KEEPALIVE const uint8_t* dotloom_framebuffer() { return host().framebuffer().data(); }
-EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() { return host().framebuffer().width(); }
-EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() { return host().framebuffer().height(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* dotloom_framebuffer() {
+    return host().framebuffer().data();
+}
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_width() {
+    return host().framebuffer().width();
+}
+EMSCRIPTEN_KEEPALIVE int dotloom_framebuffer_height() {
+    return host().framebuffer().height();
+}
 // The pixels the last render redrew, as four ints: left, top, right, bottom
 // (exclusive). Only they need to reach the canvas.
 EMSCRIPTEN_KEEPALIVE const int* dotloom_damage() {
@@ -159,7 +173,9 @@ EMSCRIPTEN_KEEPALIVE void dotloom_insertion_finished(int requestId, const char* 
 EMSCRIPTEN_KEEPALIVE const char* dotloom_accessibility_elements() {
     return host().accessibilityElements().c_str();
 }
-EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_version() { return host().accessibilityVersion(); }
+EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_version() {
+    return host().accessibilityVersion();
+}
 // 1 when element `id` (from the list) did something.
 EMSCRIPTEN_KEEPALIVE int dotloom_accessibility_activate(int id) {
     return host().activateAccessibilityElement(id) ? 1 : 0;

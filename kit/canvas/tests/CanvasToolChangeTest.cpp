@@ -31,10 +31,12 @@ TEST(CanvasToolChange, AStrokeInterruptedByAToolChangeEndsCleanly) {
         f.up(f.centre({4, 3}), 1, TouchKind::stylus);
         f.loop->advance(0.5);
 
-        for (int64_t x = 2; x <= 4; ++x) EXPECT_EQ(f.pixel({x, 2}), f.document->toolColorComponents) << x;
+        for (int64_t x = 2; x <= 4; ++x)
+            EXPECT_EQ(f.pixel({x, 2}), f.document->toolColorComponents) << x;
         EXPECT_EQ(f.pixel({13, 12}), colour('R')); // not moved back to an old snapshot
         EXPECT_TRUE(f.document->currentOperationPixelPoints.empty());
-        while (f.undoManager->canUndo()) f.canvas->doUndo();
+        while (f.undoManager->canUndo())
+            f.canvas->doUndo();
         EXPECT_EQ(f.picture(), before);
     }
 }

@@ -149,8 +149,10 @@ TEST(CanvasTouch, UndoAndRedoTakeBackADotStillInProgress) {
         f.stroke(row(2, 1, 4));
         f.down(f.centre({7, 7}), 5);
         EXPECT_EQ(f.pixel({7, 7}), colour('K'));
-        if (redo) f.canvas->doRedo();
-        else f.canvas->doUndo();
+        if (redo)
+            f.canvas->doRedo();
+        else
+            f.canvas->doUndo();
         EXPECT_EQ(f.picture(), marked(redo ? row(2, 1, 4) : std::vector<PixelPoint>{})) << redo;
         EXPECT_TRUE(f.document->currentOperationPixelPoints.empty());
 

@@ -13,28 +13,38 @@ TEST(ColorComponents, ParsesTheFourHexForms) {
         int red, green, blue, opacity;
     };
     const Case cases[] = {
-        {"#FF8000", 255, 128, 0, 255}, {"FF8000", 255, 128, 0, 255},
+        {"#FF8000", 255, 128, 0, 255},   {"FF8000", 255, 128, 0, 255},
         {"#FF800080", 255, 128, 0, 128}, {"#F80", 255, 136, 0, 255},
-        {"#F808", 255, 136, 0, 136},    {"ff8000", 255, 128, 0, 255},
-        {"#12zz56", 0, 0, 18, 255},     // the count picks the form even when the scan stops
+        {"#F808", 255, 136, 0, 136},     {"ff8000", 255, 128, 0, 255},
+        {"#12zz56", 0, 0, 18, 255}, // the count picks the form even when the scan stops
         {" FFF", 0, 255, 255, 255}, // white space skipped; 4 characters read as RGBA 0FFF
-        {"0x12", 0, 0, 17, 34},         // "0x" prefix accepted inside an RGBA count
+        {"0x12", 0, 0, 17, 34},     // "0x" prefix accepted inside an RGBA count
     };
     for (const auto& c : cases) {
         auto color = ColorComponents::fromHex(c.text);
         ASSERT_TRUE(color) << c.text;
         EXPECT_EQ(color->colorSpace, ColorSpace::sRGB);
-        EXPECT_EQ(std::tuple(int(color->red), int(color->green), int(color->blue), int(color->opacity)),
-                  std::tuple(c.red, c.green, c.blue, c.opacity))
+        EXPECT_EQ(
+            std::tuple(int(color->red), int(color->green), int(color->blue), int(color->opacity)),
+            std::tuple(c.red, c.green, c.blue, c.opacity))
             << c.text;
     }
 }
 
 TEST(ColorComponents, RejectsWhatIsNotAColour) {
-    const std::string rejected[] = {"##FFF", "#FFFFF", "#FFFFFFF", "", "#", "#GGGGGG", "zzz",
-                                    std::string(1000, 'F'), std::string("\0\0\0", 3),
-                                    "#\xC3\xA9\xC3\xA9\xC3\xA9", "    "};
-    for (const auto& text : rejected) EXPECT_FALSE(ColorComponents::fromHex(text)) << text;
+    const std::string rejected[] = {"##FFF",
+                                    "#FFFFF",
+                                    "#FFFFFFF",
+                                    "",
+                                    "#",
+                                    "#GGGGGG",
+                                    "zzz",
+                                    std::string(1000, 'F'),
+                                    std::string("\0\0\0", 3),
+                                    "#\xC3\xA9\xC3\xA9\xC3\xA9",
+                                    "    "};
+    for (const auto& text : rejected)
+        EXPECT_FALSE(ColorComponents::fromHex(text)) << text;
 }
 
 TEST(ColorComponents, EqualityIgnoresSpaceAndTheChannelsOfTransparentColours) {

@@ -61,7 +61,8 @@ TEST(Tool, BrushToolsHaveSquareSizesAndOthersNone) {
 TEST(PixelPoint, HashAgreesWithEqualityAndSeparatesFields) {
     std::unordered_set<PixelPoint> points;
     for (int64_t y = -8; y < 8; ++y)
-        for (int64_t x = -8; x < 8; ++x) points.insert({x, y});
+        for (int64_t x = -8; x < 8; ++x)
+            points.insert({x, y});
     EXPECT_EQ(points.size(), 256u);
     EXPECT_TRUE(points.contains({-3, 5}));
     EXPECT_NE(std::hash<PixelPoint>{}({1, 2}), std::hash<PixelPoint>{}({2, 1}));

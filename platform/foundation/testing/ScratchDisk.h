@@ -18,12 +18,13 @@
 namespace platform::testing {
 
 class ScratchDisk {
-public:
+  public:
     // A writable disk of `bytes` at a new folder; absent (with `whyNot` set) where the
     // machine does not allow mounting, e.g. without root or in a locked container.
     static std::optional<ScratchDisk> mount(size_t bytes, std::string& whyNot) {
         if (!privateNamespace(whyNot)) return std::nullopt;
-        std::string folder = (std::filesystem::temp_directory_path() / "scratch-disk-XXXXXX").string();
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "scratch-disk-XXXXXX").string();
         if (!::mkdtemp(folder.data())) {
             whyNot = std::string("mkdtemp: ") + std::strerror(errno);
             return std::nullopt;
@@ -38,7 +39,9 @@ public:
         return ScratchDisk(folder);
     }
 
-    ScratchDisk(ScratchDisk&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+    ScratchDisk(ScratchDisk&& other) noexcept : path_(std::move(other.path_)) {
+        other.path_.clear();
+    }
     ScratchDisk(const ScratchDisk&) = delete;
     ScratchDisk& operator=(const ScratchDisk&) = delete;
     ScratchDisk& operator=(ScratchDisk&&) = delete;
@@ -61,12 +64,14 @@ public:
         std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
         if (!f) return;
         static const char block[4096] = {};
-        while (std::fwrite(block, 1, sizeof block, f) == sizeof block) {}
-        while (std::fwrite(block, 1, 1, f) == 1) {}
+        while (std::fwrite(block, 1, sizeof block, f) == sizeof block) {
+        }
+        while (std::fwrite(block, 1, 1, f) == 1) {
+        }
         std::fclose(f);
     }
 
-private:
+  private:
     explicit ScratchDisk(std::string path) : path_(std::move(path)) {}
 
     static bool privateNamespace(std::string& whyNot) {

@@ -81,8 +81,9 @@ TEST(Files, AWrittenFileCanBeReadBackUnderAnyUmask) {
         std::filesystem::perms perms;
     };
     using P = std::filesystem::perms;
-    for (const Case& c : {Case{022, P::owner_read | P::owner_write | P::group_read | P::others_read},
-                          Case{0777, P::owner_read | P::owner_write}}) {
+    for (const Case& c :
+         {Case{022, P::owner_read | P::owner_write | P::group_read | P::others_read},
+          Case{0777, P::owner_read | P::owner_write}}) {
         const mode_t previous = ::umask(c.umask);
         const auto error = platform::writeFileAtomically(folder / "x.png", std::vector<uint8_t>{7});
         ::umask(previous);

@@ -1,5 +1,5 @@
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,8 @@ TEST(BitmapContext, NewMemoryIsZeroAndPaddedRowsAreHonoured) {
     ASSERT_TRUE(context);
     EXPECT_EQ(context->bytesPerRow(), 20);
     EXPECT_EQ(context->bitsPerPixel(), 32);
-    EXPECT_TRUE(std::all_of(context->data(), context->data() + 40, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(context->data(), context->data() + 40, [](uint8_t b) { return b == 0; }));
 
     setPixel(*context, 2, 1, {1, 2, 3, 4});
     auto image = context->makeImage();
@@ -53,7 +54,8 @@ TEST(BitmapContext, SnapshotIsACopyNotAView) {
 TEST(BitmapContext, ClearRectZeroesOnlyCoveredPixels) {
     auto context = BitmapContext::make(4, 4, 32);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) setPixel(*context, x, y, {5, 6, 7, 255});
+        for (int x = 0; x < 4; ++x)
+            setPixel(*context, x, y, {5, 6, 7, 255});
     context->clearRect(Rect(1, 1, 2, 2));
     auto image = context->makeImage();
     for (int y = 0; y < 4; ++y)
@@ -83,9 +85,9 @@ TEST(BitmapContext, SourceOverUsesStraightAlpha) {
         std::array<uint8_t, 4> dst, src, expected;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, {0, 0, 255, 128}, {0, 0, 255, 128}},       // onto nothing: unchanged
-        {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}},   // opaque replaces
-        {{255, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 255}},     // transparent leaves
+        {{0, 0, 0, 0}, {0, 0, 255, 128}, {0, 0, 255, 128}},           // onto nothing: unchanged
+        {{255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}},       // opaque replaces
+        {{255, 0, 0, 255}, {0, 0, 255, 0}, {255, 0, 0, 255}},         // transparent leaves
         {{255, 255, 255, 255}, {0, 0, 0, 128}, {127, 127, 127, 255}}, // half black on white
     };
     for (const auto& c : cases) {

@@ -20,7 +20,8 @@ struct TempFolder {
 
 void writeBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
@@ -85,8 +86,9 @@ TEST(ExtensionViewController, TransitionResizesBeforeDidTransition) {
         }
     };
     auto controller = std::make_shared<Recorder>();
-    controller->transition(PresentationStyle::expanded,
-                           [&] { controller->log += "resize ", controller->view()->setFrame({0, 0, 390, 700}); });
+    controller->transition(PresentationStyle::expanded, [&] {
+        controller->log += "resize ", controller->view()->setFrame({0, 0, 390, 700});
+    });
     EXPECT_EQ(controller->log, "will resize did-expanded 700");
     EXPECT_EQ(controller->presentationStyle(), PresentationStyle::expanded);
 }

@@ -3,8 +3,12 @@
 
 namespace platform {
 
-PngDecodeResult decodePng(std::span<const uint8_t> bytes) { return stb::decodePng(bytes); }
+PngDecodeResult decodePng(std::span<const uint8_t> bytes) {
+    return stb::decodePng(bytes);
+}
 
-std::optional<std::vector<uint8_t>> encodePng(const Image& image) { return stb::encodePng(image); }
+std::optional<std::vector<uint8_t>> encodePng(const Image& image) {
+    return stb::encodePng(image);
+}
 
 } // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { RunLoop::setMain(loop); }
     void TearDown() override { RunLoop::setMain(nullptr); }
 
@@ -73,7 +73,7 @@ TEST(StackView, FillGivesIntrinsicLengthsAndSharesTheRest) {
 }
 
 class Grid : public CollectionViewDataSource, public CollectionViewDelegate {
-public:
+  public:
     std::vector<int> items;
     std::vector<IndexPath> picked;
     int64_t numberOfItems(CollectionView&, int64_t) override { return int64_t(items.size()); }
@@ -97,7 +97,10 @@ TEST_F(ControlsTest, CollectionViewLaysOutRowsReusesCellsAndSelectsByTap) {
     grid->setDataSource(model);
     grid->setCollectionDelegate(model);
     int made = 0;
-    grid->registerCell("cell", [&] { ++made; return std::make_shared<CollectionViewCell>(); });
+    grid->registerCell("cell", [&] {
+        ++made;
+        return std::make_shared<CollectionViewCell>();
+    });
     grid->setFrame({0, 0, 140, 200}); // 120 points of row: 4 items of 30
     window->addSubview(grid);
     grid->reloadData();

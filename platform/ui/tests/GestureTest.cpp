@@ -22,7 +22,7 @@ using Log = std::vector<std::string>;
 
 // A view that writes down every touch callback it gets.
 template <class Base> class Recording : public Base {
-public:
+  public:
     using Base::Base;
     Log* log = nullptr;
     Event lastEvent;
@@ -33,7 +33,7 @@ public:
     void touchesEnded(const TouchSet& t, const Event* e) override { note("ended", t, e); }
     void touchesCancelled(const TouchSet& t, const Event* e) override { note("cancelled", t, e); }
 
-private:
+  private:
     void note(const char* what, const TouchSet& touches, const Event* event) {
         log->push_back(std::string(what) + " " + std::to_string(touches.front()->pointerId()));
         if (event)
@@ -43,7 +43,7 @@ private:
 };
 
 class GestureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RunLoop::setMain(loop);
         window->addSubview(view);
@@ -51,8 +51,8 @@ protected:
     }
     void TearDown() override { RunLoop::setMain(nullptr); }
 
-    void send(InputPhase phase, int64_t id, double x, double y,
-              TouchKind kind = TouchKind::finger, std::vector<InputSample> coalesced = {}) {
+    void send(InputPhase phase, int64_t id, double x, double y, TouchKind kind = TouchKind::finger,
+              std::vector<InputSample> coalesced = {}) {
         PointerInput input;
         input.pointerId = id;
         input.kind = kind;
@@ -66,7 +66,8 @@ protected:
     void up(int64_t id, double x, double y) { send(InputPhase::ended, id, x, y); }
     template <class R> std::shared_ptr<R> attach(std::shared_ptr<R> r, const std::string& name) {
         r->addTarget([this, name](GestureRecognizer& g) {
-            static const char* names[] = {"possible", "began", "changed", "ended", "cancelled", "failed"};
+            static const char* names[] = {"possible", "began",     "changed",
+                                          "ended",    "cancelled", "failed"};
             log.push_back(name + (g.isDiscrete() ? "" : std::string(" ") + names[int(g.state())]));
         });
         view->addGestureRecognizer(r);
@@ -88,7 +89,8 @@ TEST_F(GestureTest, OneFingerReachesTheViewWithEverySample) {
     up(1, 40, 10);
     EXPECT_EQ(log, (Log{"began 1", "moved 1", "ended 1"}));
     // Oldest first, the event's own location last; the end brings its own sample.
-    EXPECT_EQ(view->samples, (std::vector<Point>{{10, 10}, {20, 10}, {30, 10}, {40, 10}, {40, 10}}));
+    EXPECT_EQ(view->samples,
+              (std::vector<Point>{{10, 10}, {20, 10}, {30, 10}, {40, 10}, {40, 10}}));
 }
 
 TEST_F(GestureTest, TwoFingerTapCancelsTheViewsTouchBeforeItsAction) {
@@ -150,16 +152,21 @@ TEST_F(GestureTest, DoubleTapWaitsForTheSecondTap) {
 TEST_F(GestureTest, ThreeFingerSwipeRecognisesOnlyInItsDirection) {
     attach(SwipeGestureRecognizer::make(SwipeDirection::left, 3), "left");
     attach(SwipeGestureRecognizer::make(SwipeDirection::right, 3), "right");
-    for (int id = 1; id <= 3; ++id) down(id, 300, 100.0 + 40 * id);
+    for (int id = 1; id <= 3; ++id)
+        down(id, 300, 100.0 + 40 * id);
     for (double dx : {-20.0, -40.0, -60.0})
-        for (int id = 1; id <= 3; ++id) move(id, 300 + dx, 100.0 + 40 * id);
+        for (int id = 1; id <= 3; ++id)
+            move(id, 300 + dx, 100.0 + 40 * id);
     EXPECT_EQ(log, (Log{"began 1", "moved 1", "moved 1", "moved 1", "cancelled 1", "left"}));
 
     log.clear();
-    for (int id = 1; id <= 3; ++id) up(id, 240, 100.0 + 40 * id);
+    for (int id = 1; id <= 3; ++id)
+        up(id, 240, 100.0 + 40 * id);
     // Diagonal travel is neither left nor right.
-    for (int id = 4; id <= 6; ++id) down(id, 100, 100.0 + 40 * id);
-    for (int id = 4; id <= 6; ++id) move(id, 160, 160.0 + 40 * id);
+    for (int id = 4; id <= 6; ++id)
+        down(id, 100, 100.0 + 40 * id);
+    for (int id = 4; id <= 6; ++id)
+        move(id, 160, 160.0 + 40 * id);
     EXPECT_EQ(log, (Log{"began 4", "moved 4"}));
 }
 
@@ -183,8 +190,8 @@ TEST_F(GestureTest, HoverReportsBeganChangedEnded) {
     send(InputPhase::hoverEnded, 9, 150, 150, TouchKind::stylus);
     send(InputPhase::hovered, 9, 150, 150, TouchKind::stylus);
     send(InputPhase::began, 9, 150, 150, TouchKind::stylus); // touching down ends the hover
-    EXPECT_EQ(log, (Log{"hover began", "hover changed", "hover ended", "hover began",
-                        "hover ended", "hover began", "hover ended", "began 9"}));
+    EXPECT_EQ(log, (Log{"hover began", "hover changed", "hover ended", "hover began", "hover ended",
+                        "hover began", "hover ended", "began 9"}));
 }
 
 TEST_F(GestureTest, BadInputIsIgnored) {
@@ -234,7 +241,7 @@ TEST_F(GestureTest, ActionsMayTearDownTheViewMidGesture) {
 
 // A scroll view that is its own zoom delegate and writes down the callbacks.
 class ZoomingView : public Recording<ScrollView>, public ScrollViewDelegate {
-public:
+  public:
     using Recording<ScrollView>::Recording;
     ImageViewRef content = ImageView::make({0, 0, 100, 100});
     std::shared_ptr<View> viewForZooming(ScrollView&) override { return content; }
@@ -246,7 +253,7 @@ public:
 };
 
 class ScrollGestureTest : public GestureTest {
-protected:
+  protected:
     void SetUp() override {
         GestureTest::SetUp();
         view->removeFromSuperview();

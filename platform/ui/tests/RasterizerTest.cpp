@@ -24,7 +24,8 @@ Framebuffer canvas(int w, int h, Rgba8 background = white) {
 
 ImageRef image(int64_t w, int64_t h, std::initializer_list<Rgba8> pixels) {
     std::vector<uint8_t> bytes;
-    for (Rgba8 p : pixels) bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
+    for (Rgba8 p : pixels)
+        bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
     return Image::make(w, h, bytes);
 }
 
@@ -119,7 +120,8 @@ TEST(RasterizerTest, DiagonalSegmentCoversItsPath) {
     auto fb = canvas(6, 6);
     const Segment line{{0, 0}, {6, 6}};
     Rasterizer(fb).strokeSegments({&line, 1}, 1.5, red);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(fb.pixel(i, i), red) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(fb.pixel(i, i), red) << i;
     EXPECT_EQ(fb.pixel(5, 0), white);
     EXPECT_EQ(fb.pixel(0, 5), white);
 }

@@ -1,10 +1,10 @@
+#include "platform/ui/Renderer.h"
+#include "Pictures.h"
 #include "platform/graphics/Png.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/Window.h"
-#include "Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ const std::map<char, Rgba8> legend{{'.', white}, {'R', red}, {'B', blue}, {'G', 
 
 ImageRef image(int64_t w, int64_t h, std::initializer_list<Rgba8> pixels) {
     std::vector<uint8_t> bytes;
-    for (Rgba8 p : pixels) bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
+    for (Rgba8 p : pixels)
+        bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
     return Image::make(w, h, bytes);
 }
 
@@ -44,7 +45,8 @@ std::string enlarged(const std::string& picture, int scale) {
             row.append(size_t(scale), c);
             continue;
         }
-        for (int i = 0; i < scale; ++i) out += row + '\n';
+        for (int i = 0; i < scale; ++i)
+            out += row + '\n';
         row.clear();
     }
     return out;
@@ -214,10 +216,11 @@ TEST(RendererTest, ZoomedSpriteOverCheckerboardMatchesTheScreenshot) {
     auto png = Renderer::pngScreenshot(*window, 2);
     ASSERT_TRUE(png);
 
-    const std::string path = std::string(DOTLOOM_SOURCE_DIR) + "/platform/ui/tests/data/zoomed-sprite.png";
+    const std::string path =
+        std::string(DOTLOOM_SOURCE_DIR) + "/platform/ui/tests/data/zoomed-sprite.png";
     if (std::getenv("DOTLOOM_UPDATE_SCREENSHOTS")) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                    std::streamsize(png->size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
     }
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> expectedBytes{std::istreambuf_iterator<char>(file), {}};
