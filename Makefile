@@ -3,7 +3,7 @@ JOBS ?= 2
 PREFIX ?= /usr/local
 PORT ?= 8000
 
-.PHONY: all deps build debug release web test bench run install clean fuzz fuzz-build
+.PHONY: all deps build debug release web test bench run install clean fuzz fuzz-build format format-check
 
 all: build
 
@@ -25,10 +25,19 @@ web:
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm -j $(JOBS)
 
-test: deps debug web fuzz-build
+test: deps format-check debug web fuzz-build
 	ctest --preset debug
 	cd hosts/web && npm test
 	scripts/fuzz.sh --smoke
+
+# Formatting: every tracked C++ file follows .clang-format (Debian's clang-format 14).
+CLANG_FORMAT ?= clang-format-14
+format:
+	git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs $(CLANG_FORMAT) --dry-run --Werror \
+		|| { echo "Unformatted C++ above: run 'make format'."; exit 1; }
 
 # Fuzzing: clang's libFuzzer with sanitizers, in build/fuzz. FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
