@@ -11,7 +11,7 @@ RunLoop& UndoManager::runLoop() {
 void UndoManager::registerUndo(Action action) {
     if (undoing_ || redoing_) {
         // runGroup keeps one open group for the inverse actions.
-        openGroups_.back().push_back(std::move(action));
+        openGroups_.back().actions.push_back(std::move(action));
         return;
     }
     if (openGroups_.empty()) {
@@ -22,7 +22,7 @@ void UndoManager::registerUndo(Action action) {
             if (!alive.expired() && automaticGroupOpen_) closeAllGroups();
         });
     }
-    openGroups_.back().push_back(std::move(action));
+    openGroups_.back().actions.push_back(std::move(action));
     redoStack_.clear();
 }
 
@@ -39,8 +39,10 @@ void UndoManager::endUndoGrouping() {
         pushClosedGroup(std::move(group));
     } else {
         // A nested group is part of its parent.
-        for (auto& action : group)
-            openGroups_.back().push_back(std::move(action));
+        Group& parent = openGroups_.back();
+        for (auto& action : group.actions)
+            parent.actions.push_back(std::move(action));
+        if (parent.name.empty()) parent.name = std::move(group.name);
     }
 }
 
@@ -50,7 +52,7 @@ void UndoManager::closeAllGroups() {
 }
 
 void UndoManager::pushClosedGroup(Group group) {
-    if (!group.empty()) undoStack_.push_back(std::move(group));
+    if (!group.actions.empty()) undoStack_.push_back(std::move(group));
 }
 
 void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
@@ -58,13 +60,13 @@ void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
     Group group = std::move(from.back());
     from.pop_back();
     flag = true;
-    openGroups_.emplace_back();
-    for (auto it = group.rbegin(); it != group.rend(); ++it)
+    openGroups_.push_back(Group{{}, group.name});
+    for (auto it = group.actions.rbegin(); it != group.actions.rend(); ++it)
         (*it)();
     Group inverse = std::move(openGroups_.back());
     openGroups_.pop_back();
     flag = false;
-    if (inverse.empty()) return;
+    if (inverse.actions.empty()) return;
     // Undo's inverse is the next redo; redo's inverse goes back on the undo stack.
     (&from == &undoStack_ ? redoStack_ : undoStack_).push_back(std::move(inverse));
 }
@@ -84,7 +86,7 @@ void UndoManager::redo() {
 bool UndoManager::canUndo() const {
     if (!undoStack_.empty()) return true;
     for (const auto& g : openGroups_)
-        if (!g.empty()) return true;
+        if (!g.actions.empty()) return true;
     return false;
 }
 
@@ -97,6 +99,41 @@ void UndoManager::removeAllActions() {
     redoStack_.clear();
     openGroups_.clear();
     automaticGroupOpen_ = false;
+}
+
+void UndoManager::setActionName(std::string name) {
+    if (!openGroups_.empty())
+        openGroups_.front().name = std::move(name);
+    else if (!undoStack_.empty())
+        undoStack_.back().name = std::move(name);
+}
+
+std::vector<std::string> UndoManager::undoActionNames() const {
+    std::vector<std::string> names;
+    for (const auto& group : undoStack_)
+        names.push_back(group.name);
+    // Undo closes the open groups first, so a non-empty one is the next undo.
+    bool pending = false;
+    for (const auto& g : openGroups_)
+        pending = pending || !g.actions.empty();
+    if (pending && !undoing_ && !redoing_) names.push_back(openGroups_.front().name);
+    return names;
+}
+
+std::vector<std::string> UndoManager::redoActionNames() const {
+    std::vector<std::string> names;
+    for (auto it = redoStack_.rbegin(); it != redoStack_.rend(); ++it)
+        names.push_back(it->name);
+    return names;
+}
+
+std::string UndoManager::undoActionName() const {
+    auto names = undoActionNames();
+    return names.empty() ? std::string() : names.back();
+}
+
+std::string UndoManager::redoActionName() const {
+    return redoStack_.empty() ? std::string() : redoStack_.back().name;
 }
 
 } // namespace platform

@@ -17,6 +17,10 @@ class RunLoop;
 // Undo and redo run a whole group, its actions in reverse order of registration.
 // Registrations made while undoing form the redo group, those made while redoing
 // the next undo group; any other registration clears the redo stack.
+//
+// Names: a group carries the name a person reads in a history ("Pencil", "Trim").
+// setActionName names the outermost open group, or the last closed one when none
+// is open; the group that undo or redo registers keeps the name of the one it ran.
 class UndoManager {
   public:
     using Action = std::function<void()>;
@@ -42,8 +46,20 @@ class UndoManager {
     size_t redoCount() const { return redoStack_.size(); }
     void removeAllActions();
 
+    void setActionName(std::string name);
+    // The name of the group the next undo (redo) runs; empty when there is none.
+    std::string undoActionName() const;
+    std::string redoActionName() const;
+    // Every undoable group's name, oldest first (the last is undoActionName), and every
+    // redoable group's name in the order redo would run them (the first is redoActionName).
+    std::vector<std::string> undoActionNames() const;
+    std::vector<std::string> redoActionNames() const;
+
   private:
-    using Group = std::vector<Action>;
+    struct Group {
+        std::vector<Action> actions;
+        std::string name;
+    };
 
     void closeAllGroups();
     void pushClosedGroup(Group group);

@@ -88,6 +88,38 @@ TEST_F(UndoFixture, ExplicitGroupsNestAndUndoInsideAGroupIsSafe) {
     EXPECT_EQ(counter.value, 0);
 }
 
+TEST_F(UndoFixture, NamesFollowTheirGroupsThroughUndoAndRedo) {
+    using Names = std::vector<std::string>;
+    loop.perform([&] {
+        counter.set(1);
+        undo.setActionName("One");
+        EXPECT_EQ(undo.undoActionName(), "One"); // the open group is the next undo
+    });
+    loop.perform([&] {
+        undo.beginUndoGrouping();
+        counter.set(2);
+        undo.beginUndoGrouping();
+        undo.setActionName("Two"); // a nested name names the whole step
+        counter.set(3);
+        undo.endUndoGrouping();
+        undo.endUndoGrouping();
+    });
+    loop.perform([&] { counter.set(4); });
+    undo.setActionName("Four"); // no group open: names the last closed one
+    EXPECT_EQ(undo.undoActionNames(), (Names{"One", "Two", "Four"}));
+    EXPECT_EQ(undo.redoActionName(), "");
+
+    loop.perform([&] { undo.undo(); });
+    loop.perform([&] { undo.undo(); });
+    EXPECT_EQ(undo.undoActionNames(), (Names{"One"}));
+    EXPECT_EQ(undo.redoActionNames(), (Names{"Two", "Four"}));
+    EXPECT_EQ(undo.redoActionName(), "Two");
+    loop.perform([&] { undo.redo(); });
+    EXPECT_EQ(undo.undoActionName(), "Two");
+    EXPECT_EQ(undo.redoActionNames(), (Names{"Four"}));
+    EXPECT_EQ(counter.value, 3);
+}
+
 TEST(RunLoop, TimersFireInDueOrderOnTheManualClock) {
     auto clock = std::make_shared<ManualClock>();
     RunLoop loop(clock);
