@@ -3,6 +3,14 @@ JOBS ?= 2
 PREFIX ?= /usr/local
 PORT ?= 8000
 
+# Rebuilds (and CI's fresh clones on a machine that built before) reuse compiled objects
+# through ccache when it is there; paths are taken relative to the checkout.
+ifneq ($(shell command -v ccache),)
+export CMAKE_C_COMPILER_LAUNCHER ?= ccache
+export CMAKE_CXX_COMPILER_LAUNCHER ?= ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
+endif
+
 .PHONY: all deps build debug release web test bench run install clean fuzz fuzz-build format format-check
 
 all: build

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ make pkg-config
+    cmake ninja-build g++ make pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     libspng-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
