@@ -1,5 +1,6 @@
 #include "hosts/cli/Arguments.h"
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/PaletteFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,13 +34,14 @@ void addDerivation(CLI::App& color, const std::string& name, const std::string& 
     auto options = std::make_shared<Options>();
     CLI::App* command = color.add_subcommand(name, description);
     command->add_option("COLOR", options->color, colorHelp)->required();
-    command->add_option("--palette", options->palette, "the palette whose rule applies")
-        ->check(CLI::IsMember(builtInPaletteNames()))
+    command
+        ->add_option("--palette", options->palette,
+                     "the palette whose rule applies: a built-in's name or a palette file")
         ->capture_default_str();
     command->callback([options, derive] {
         const ColorComponents input = parseColor("COLOR", options->color);
-        const Palette& palette = *builtInPalette(options->palette);
-        std::cout << rgbaHex((palette.*derive)(input)) << '\n';
+        const PaletteRef palette = paletteArgument("--palette", options->palette);
+        std::cout << rgbaHex(((*palette).*derive)(input)) << '\n';
     });
 }
 

@@ -2,6 +2,7 @@
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Files.h"
+#include "hosts/cli/PaletteFiles.h"
 #include "hosts/cli/SpriteDocument.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Png.h"
@@ -116,7 +117,8 @@ void addShade(CLI::App& sprite) {
                 throw UsageError("sprite shade: give exactly one of --highlight and --shadow");
             const PixelPoint at = parsePoint("--at", o->at);
             const PixelSize size = brushSize("--size", o->size);
-            PaletteRef palette = o->palette.empty() ? nullptr : builtInPalette(o->palette);
+            PaletteRef palette =
+                o->palette.empty() ? nullptr : paletteArgument("--palette", o->palette);
             return inPlace([=](DocumentController& d) {
                 d.palette = palette;
                 if (o->highlight)
@@ -129,8 +131,7 @@ void addShade(CLI::App& sprite) {
     c->add_flag("--shadow", o->shadow, "one step darker");
     c->add_option("--at", o->at, "X,Y of the square's top-left pixel")->required();
     c->add_option("--size", o->size, "the square's side in pixels")->capture_default_str();
-    c->add_option("--palette", o->palette, "whose rule applies (default dl16)")
-        ->check(CLI::IsMember(builtInPaletteNames()));
+    c->add_option("--palette", o->palette, "whose rule applies, a name or file (default dl16)");
 }
 
 void addMove(CLI::App& sprite) {
@@ -177,7 +178,8 @@ void addOutline(CLI::App& sprite) {
         [o] {
             std::optional<ColorComponents> color;
             if (!o->color.empty()) color = parseColor("--color", o->color);
-            PaletteRef palette = o->palette.empty() ? nullptr : builtInPalette(o->palette);
+            PaletteRef palette =
+                o->palette.empty() ? nullptr : paletteArgument("--palette", o->palette);
             return inPlace([=](DocumentController& d) {
                 d.palette = palette;
                 d.outline(color);
@@ -186,8 +188,8 @@ void addOutline(CLI::App& sprite) {
     c->add_option("--color", o->color,
                   std::string(colorHelp) + "; default: the shadow of the "
                                            "neighbouring colour");
-    c->add_option("--palette", o->palette, "whose shadow rule applies (default dl16)")
-        ->check(CLI::IsMember(builtInPaletteNames()));
+    c->add_option("--palette", o->palette,
+                  "whose shadow rule applies, a name or file (default dl16)");
 }
 
 void addPosterize(CLI::App& sprite) {
