@@ -112,24 +112,30 @@ TEST(PaletteFileCommands, BadPalettesAndTargetsFailWithoutWriting) {
         {{"palette", "show", folder.path().string()}, 1, "Is a directory"},
         {{"palette", "convert", bad, out}, 1, badLine},
         {{"palette", "convert", "dl16", folder / "out.txt"}, 2, "out.txt"},
-        {{"palette", "convert", folder / "missing.gpl", folder / "out"}, 2, "palette file extension"},
+        {{"palette", "convert", folder / "missing.gpl", folder / "out"},
+         2,
+         "palette file extension"},
         {{"palette", "convert", "dl16"}, 2, "OUT"},
         {{"palette", "convert", "dl17", out}, 2, "unknown palette 'dl17'"},
-        {{"palette", "from-image", folder / "wide.png", "-o", out}, 1,
+        {{"palette", "from-image", folder / "wide.png", "-o", out},
+         1,
          "wide.png: 257 colours, more than the 256"},
         {{"palette", "from-image", folder / "in.png", "-o", folder / "in.png"}, 2, "in.png"},
         {{"color", "shadow", "F00", "--palette", bad}, 1, badLine},
         {{"sprite", "shade", folder / "in.png", "-o", out, "--at", "0,0", "--shadow", "--palette",
           bad},
-         1, badLine},
+         1,
+         badLine},
         {{"sprite", "outline", folder / "in.png", "-o", out, "--palette", folder / "none.pal"},
-         1, "none.pal: cannot open"},
+         1,
+         "none.pal: cannot open"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.args));
         expectFailure(runDotloom(row.args), row.exitCode, row.mentions);
     }
     EXPECT_EQ(readText(out), "kept\n");
-    EXPECT_EQ(readPicture(folder / "in.png"), (std::vector<std::vector<std::string>>{{"FF0000FF"}}));
+    EXPECT_EQ(readPicture(folder / "in.png"),
+              (std::vector<std::vector<std::string>>{{"FF0000FF"}}));
     EXPECT_FALSE(std::filesystem::exists(folder / "out.txt"));
 }
