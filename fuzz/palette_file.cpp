@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!read.palette->specialCase());
     for (const ColorComponents& c : colors)
         FUZZ_CHECK(c.opacity == 255);
-    const std::pair<PaletteFormat, const char*> targets[] = {
-        {PaletteFormat::gpl, "out.gpl"}, {PaletteFormat::hex, "out.hex"}, {PaletteFormat::pal, "out.pal"}};
+    const std::pair<PaletteFormat, const char*> targets[] = {{PaletteFormat::gpl, "out.gpl"},
+                                                             {PaletteFormat::hex, "out.hex"},
+                                                             {PaletteFormat::pal, "out.pal"}};
     for (const auto& [format, target] : targets) {
         const PaletteWriteResult written = writePaletteFile(*read.palette, format);
         FUZZ_CHECK(written.text);
