@@ -1,0 +1,254 @@
+#pragma once
+
+#include "kit/canvas/CanvasView.h"
+#include "kit/document/DocumentController.h"
+#include "kit/palette/Palette.h"
+#include "kit/values/ColorComponents.h"
+#include "kit/values/PixelPoint.h"
+#include "platform/foundation/UndoManager.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/TraitCollection.h"
+#include "platform/ui/Window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dotloom {
+
+class StudioDelegates;
+
+// The tools a person chooses in the Studio, by the names the page and scripts use.
+enum class StudioTool { pencil, eraser, fill, move, eyedropper, highlight, shadow };
+
+// One-shot commands: the image operations (each one named, undoable and redoable
+// step), undo and redo, and the zoom buttons.
+enum class StudioCommand {
+    flipHorizontally,
+    flipVertically,
+    rotateLeft,
+    rotateRight,
+    outline,
+    posterize,
+    trim,
+    clear,
+    undo,
+    redo,
+    zoomIn,
+    zoomOut,
+    zoomToFit
+};
+
+// "pencil" … "shadow"; "flipHorizontally" … "zoomToFit": the names of scripts and
+// of the page's calls. Absent for an unknown name.
+std::optional<StudioTool> studioToolFromName(std::string_view name);
+const char* studioToolName(StudioTool tool);
+std::optional<StudioCommand> studioCommandFromName(std::string_view name);
+const char* studioCommandName(StudioCommand command);
+
+// The Studio sprite editor around one CanvasView: a window that holds only the
+// canvas, the document controller with an undo manager and the kit's tool, editor,
+// recent-colour and paint-particle delegates connected, and every command of the
+// editor. The browser page and `dotloom run` scripts drive this same object; hosts
+// own the run loop (installed as RunLoop::main() before `start`), the clock, the
+// rendering of `window()` and the real I/O.
+//
+// Every call below runs as one pass of the main run loop, so whatever undo steps
+// it registers form one group, and ends by bumping `version()` when anything the
+// chrome shows may have changed.
+class StudioHost {
+  public:
+    struct Options {
+        // The canvas area, in points, and device pixels per point.
+        platform::Size canvasSize{640, 640};
+        double screenScale = 2;
+        platform::Appearance appearance = platform::Appearance::light;
+        // The first sprite's size, each side 1…maximumSpriteSide.
+        PixelSize spriteSize{16, 16};
+        // A built-in palette name (see builtInPaletteNames); unknown names give dl16.
+        std::string palette = "dl16";
+    };
+
+    static constexpr int64_t maximumSpriteSide = 256;
+    static constexpr int64_t minimumBrushWidth = 1;
+    static constexpr int64_t maximumBrushWidth = 16;
+    // Recent colours kept, most recent first.
+    static constexpr size_t maximumRecentColors = 16;
+
+    StudioHost();
+    explicit StudioHost(Options options);
+    ~StudioHost();
+    StudioHost(const StudioHost&) = delete;
+    StudioHost& operator=(const StudioHost&) = delete;
+
+    // Builds the window, canvas and document and fits the sprite. Once.
+    void start();
+
+    // --- Window and view ---------------------------------------------------------
+
+    // The window to render (framebuffer at screenScale() device pixels per point).
+    const platform::WindowRef& window() const { return window_; }
+    std::shared_ptr<CanvasView> canvas() const { return canvas_; }
+    std::shared_ptr<DocumentController> document() const;
+    std::shared_ptr<platform::UndoManager> undoManager() const { return undoManager_; }
+
+    // The canvas area has a new size (points) or the screen a new scale; the sprite
+    // is fitted again.
+    void setCanvasSize(platform::Size size, double screenScale);
+    platform::Size canvasSize() const { return options_.canvasSize; }
+    double screenScale() const { return options_.screenScale; }
+
+    // The checkerboard and grids follow the appearance.
+    void setAppearance(platform::Appearance appearance);
+    platform::Appearance appearance() const { return options_.appearance; }
+
+    // --- Input (window points, as WebHost passes them) -----------------------------
+
+    // A touch, stylus or pointer event with its coalesced samples; hover phases
+    // (hovered, hoverEnded) show and hide the tool's footprint.
+    void sendInput(const platform::PointerInput& input);
+    // A pinch from a wheel, trackpad or host gesture; `scale` is relative to the
+    // zoom at its beginning, about `center`.
+    void sendZoom(platform::ZoomPhase phase, double scale, platform::Point center);
+    void stylusDoubleTap();
+    // The window point at the centre of sprite pixel (x, y) through the present
+    // zoom and scroll; for scripted taps and tests.
+    platform::Point windowPointOfPixel(int64_t x, int64_t y) const;
+
+    // --- Tools -------------------------------------------------------------------
+
+    StudioTool tool() const;
+    // Chooses the tool; a brush tool comes back with the width it had.
+    void setTool(StudioTool tool);
+    // The current tool's width; absent for fill, move and eyedropper.
+    std::optional<int64_t> brushWidth() const;
+    // Sets the current brush tool's width, held to 1…16. False (nothing changes)
+    // when the current tool has no width.
+    bool setBrushWidth(int64_t width);
+
+    // --- Colour ------------------------------------------------------------------
+
+    // What the pencil, fill and filled paths paint.
+    ColorComponents color() const;
+    void setColor(const ColorComponents& color);
+    // Any hex text the kit parses (RGB, RGBA, RRGGBB, RRGGBBAA, optional "#");
+    // false, with nothing changed, for text that is not a colour.
+    bool setColor(std::string_view hexText);
+    // "RRGGBBAA" of the current colour.
+    std::string colorHex() const;
+    // The current colour one step lighter and darker by the current palette's rules.
+    ColorComponents highlightColor() const;
+    ColorComponents shadowColor() const;
+    // Colours painted with, most recent first, without repeats.
+    const std::vector<ColorComponents>& recentColors() const { return recentColors_; }
+
+    // --- Modes and view --------------------------------------------------------------
+
+    bool verticalSymmetry() const;
+    void setVerticalSymmetry(bool on);
+    bool horizontalSymmetry() const;
+    void setHorizontalSymmetry(bool on);
+    bool checkered() const;
+    void setCheckered(bool on);
+    // Fill the inside of a closed pencil stroke.
+    bool fillPaths() const;
+    void setFillPaths(bool on);
+    bool pixelGrid() const;
+    void setPixelGrid(bool on);
+    bool tileGrid() const;
+    void setTileGrid(bool on);
+
+    // The scroll view's zoom, and the sprite's on-screen points per sprite pixel.
+    double zoomScale() const;
+    double pointsPerPixel() const;
+
+    // --- Palette -----------------------------------------------------------------
+
+    // "dl16", "rrggbb", "hhhhssbb", "rrrgggbb".
+    static const std::vector<std::string>& builtInPaletteNames();
+    // False, with nothing changed, for a name that is not a built-in palette.
+    bool setPalette(std::string_view builtInName);
+    // A palette of the picture's distinct visible colours in reading order (at most
+    // maximumImagePaletteColors), named `name`; a palette strip gives its colours in
+    // order. False, with nothing changed, when the picture has no visible pixel.
+    bool setPaletteFromImage(const platform::Image& image, std::string name);
+    static constexpr size_t maximumImagePaletteColors = 256;
+    const PaletteRef& palette() const { return palette_; }
+    // The built-in name of the current palette, or "image" for one made from a picture.
+    const std::string& paletteKey() const { return paletteKey_; }
+
+    // --- Commands, undo and history --------------------------------------------------
+
+    void perform(StudioCommand command);
+    void undo();
+    void redo();
+    bool canUndo() const;
+    bool canRedo() const;
+    // Names of the undoable steps, oldest first, and of the redoable steps in the
+    // order redo runs them. A step the kit left unnamed reads "".
+    std::vector<std::string> undoNames() const;
+    std::vector<std::string> redoNames() const;
+    // The history as one list: undoNames() followed by redoNames(), so entry i
+    // (0-based) is the i-th step from the start. Going to entry i undoes or redoes
+    // until exactly i + 1 steps are done; -1 undoes everything. An entry beyond the
+    // list is held to it.
+    void goToHistoryEntry(int64_t entry);
+
+    // --- Sprite --------------------------------------------------------------------
+
+    // A blank sprite of width × height, each 1…256, with an empty history. False,
+    // with nothing changed, for another size.
+    bool newSprite(int64_t width, int64_t height);
+    PixelSize spriteSize() const;
+    // A snapshot of the sprite's pixels.
+    platform::ImageRef spriteImage() const;
+
+    // --- Change notification ------------------------------------------------------
+
+    // Grows after every change the chrome may show (tool, width, colour, modes,
+    // palette, recent colours, history, sprite, zoom), whether a call, a canvas
+    // gesture (two-finger undo) or the eyedropper made it.
+    uint64_t version() const { return version_; }
+    // Called once per change batch, after `version()` grew; may be left empty.
+    std::function<void()> onChange;
+
+  private:
+    friend class StudioDelegates;
+    struct PictureStep;
+
+    void changed();
+    void run(const std::function<void()>& work);
+    DocumentController& doc() const;
+    bool setPaletteByName(std::string_view name);
+    void addRecentColor(const ColorComponents& color);
+    void rebuildGuides();
+    double fitZoomScale() const;
+    void widenZoomLimits();
+    void zoomBy(double factor);
+    void performImageCommand(StudioCommand command);
+    void namedStep(const char* name, const std::function<void()>& operation);
+    void wholePictureStep(const char* name, const std::function<void()>& operation);
+    void registerPictureStep(std::shared_ptr<PictureStep> step, bool towardsBefore);
+    void restorePicture(const platform::Image& picture);
+    void replaceContext(platform::BitmapContextRef context);
+
+    Options options_;
+    platform::WindowRef window_;
+    std::shared_ptr<CanvasView> canvas_;
+    std::shared_ptr<platform::UndoManager> undoManager_;
+    std::shared_ptr<StudioDelegates> delegates_;
+    PaletteRef palette_;
+    std::string paletteKey_ = "dl16";
+    std::vector<ColorComponents> recentColors_;
+    uint64_t version_ = 0;
+    int depth_ = 0; // calls in progress; notification waits for the outermost
+    bool notifying_ = false;
+};
+
+} // namespace dotloom
