@@ -3,6 +3,7 @@
 #include "hosts/cli/Files.h"
 #include "hosts/session/SessionRunner.h"
 #include "hosts/session/SessionScript.h"
+#include "hosts/session/StudioSessionRunner.h"
 
 #include <CLI/CLI.hpp>
 
@@ -18,10 +19,26 @@ struct RunArguments {
     std::string report;
 };
 
+void finish(const RunArguments& args, const session::RunResult& result) {
+    if (!args.report.empty()) {
+        const std::string& json = result.reportJson;
+        writeFileAtomically(args.report,
+                            std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+    }
+    if (!result.ok) throw FileError(args.script, result.error);
+}
+
+void runStudio(const RunArguments& args, std::string_view text) {
+    const session::StudioParseResult parsed = session::parseStudioScript(text);
+    if (!parsed.script) throw UsageError(args.script + ": " + parsed.error);
+    finish(args, session::runStudioScript(*parsed.script, {}));
+}
+
 void runSession(const RunArguments& args) {
     const std::vector<uint8_t> bytes = readFile(args.script, session::maxScriptBytes + 1);
-    const session::ParseResult parsed = session::parseScript(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (session::isStudioScript(text)) return runStudio(args, text);
+    const session::ParseResult parsed = session::parseScript(text);
     if (!parsed.script) throw UsageError(args.script + ": " + parsed.error);
 
     session::RunOptions options;
@@ -31,13 +48,7 @@ void runSession(const RunArguments& args) {
     std::error_code ec;
     if (args.documents.empty()) std::filesystem::create_directories(options.documents, ec);
 
-    const session::RunResult result = session::runScript(*parsed.script, options);
-    if (!args.report.empty()) {
-        const std::string& json = result.reportJson;
-        writeFileAtomically(args.report,
-                            std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
-    }
-    if (!result.ok) throw FileError(args.script, result.error);
+    finish(args, session::runScript(*parsed.script, options));
 }
 
 } // namespace
@@ -45,14 +56,16 @@ void runSession(const RunArguments& args) {
 void registerRunCommands(CLI::App& app) {
     auto args = std::make_shared<RunArguments>();
     CLI::App* run = app.add_subcommand(
-        "run", "Run the messaging extension headless from a session script (see the README)");
+        "run", "Run the messaging extension or the Studio (\"host\": \"studio\") headless from a "
+               "session script (see the README)");
     run->add_option("script", args->script, "the session script (JSON)")->required();
     run->add_option("--documents", args->documents,
                     "the extension's documents directory (where TempSticker.png is written); "
                     "default: dotloom-documents in the temporary folder");
     run->add_option("--report", args->report,
                     "write a JSON report: stickers inserted, presentation requests, final tool, "
-                    "tool colour and zoom");
+                    "tool colour and zoom; for the Studio also the sprite size, history and "
+                    "recent colours");
     run->callback([args] { runSession(*args); });
 }
 

@@ -1,6 +1,7 @@
 #include "hosts/session/SessionRunner.h"
 
 #include "hosts/app/ExtensionHost.h"
+#include "hosts/session/ScriptedInput.h"
 #include "kit/document/DocumentController.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
@@ -17,24 +18,8 @@ namespace dotloom::session {
 
 namespace {
 
-using platform::InputPhase;
 using platform::Point;
 using platform::PointerInput;
-using platform::TouchKind;
-
-// Time between two input events of a gesture: a 120 Hz touch screen.
-constexpr double eventInterval = 1.0 / 120;
-
-TouchKind touchKind(PointerKind kind) {
-    switch (kind) {
-    case PointerKind::stylus:
-        return TouchKind::stylus;
-    case PointerKind::pointer:
-        return TouchKind::indirectPointer;
-    default:
-        return TouchKind::finger;
-    }
-}
 
 const char* toolName(const Tool& tool) {
     static const char* names[] = {"pencil", "eraser", "highlight", "shadow",
@@ -58,9 +43,7 @@ class Runner {
 
     RunResult run() {
         platform::RunLoop::setMain(loop_);
-        auto& settings = platform::SystemSettings::shared();
-        settings.prefersPencilOnlyDrawing = script_.settings.stylusOnlyDrawing;
-        settings.preferredTapAction = preferredAction(script_.settings.doubleTapAction);
+        applySettings(script_.settings);
         platform::FileManager::shared().setDocumentsDirectory(options_.documents);
 
         host_ = std::make_unique<ExtensionHost>(hostOptions(), insertionHandler());
@@ -79,19 +62,6 @@ class Runner {
     }
 
   private:
-    static platform::PencilPreferredAction preferredAction(DoubleTapAction action) {
-        switch (action) {
-        case DoubleTapAction::switchEraser:
-            return platform::PencilPreferredAction::switchEraser;
-        case DoubleTapAction::switchPrevious:
-            return platform::PencilPreferredAction::switchPrevious;
-        case DoubleTapAction::showColorPalette:
-            return platform::PencilPreferredAction::showColorPalette;
-        default:
-            return platform::PencilPreferredAction::ignore;
-        }
-    }
-
     ExtensionHost::Options hostOptions() const {
         ExtensionHost::Options o;
         o.compactSize = {script_.screen.width, script_.screen.height};
@@ -122,20 +92,6 @@ class Runner {
 
     // --- Input ---
 
-    void send(int64_t id, TouchKind kind, InputPhase phase, Point at,
-              std::vector<Point> samples = {}) {
-        PointerInput input;
-        input.pointerId = id;
-        input.kind = kind;
-        input.phase = phase;
-        input.location = at;
-        for (const Point& p : samples)
-            input.coalesced.push_back({p, std::nullopt, 0});
-        host_->window()->sendInput(input);
-    }
-
-    void step() { loop_->advance(eventInterval); }
-
     Point spritePixelInWindow(int64_t x, int64_t y) const {
         auto canvas = host_->canvas();
         const double s = canvas->spriteZoomScale();
@@ -148,15 +104,14 @@ class Runner {
         return canvas->convertToWindow({b.midX(), b.midY()});
     }
 
-    void tapAt(Point p) {
-        send(nextId_, TouchKind::finger, InputPhase::began, p);
-        step();
-        send(nextId_, TouchKind::finger, InputPhase::ended, p);
-        ++nextId_;
-        step();
+    ScriptedInput makeInput() {
+        return ScriptedInput(
+            *loop_, {[this](const PointerInput& input) { host_->window()->sendInput(input); },
+                     [this](int64_t x, int64_t y) { return spritePixelInWindow(x, y); },
+                     [this] { return canvasCentre(); }});
     }
 
-    void perform(const Wait& w) { loop_->advance(w.seconds); }
+    template <class S> void perform(const S& step) { input_.perform(step); }
 
     void perform(const Tap& t) {
         std::shared_ptr<platform::View> target;
@@ -172,99 +127,10 @@ class Runner {
             return;
         }
         const platform::Rect b = target->bounds();
-        tapAt(target->convertToWindow({b.midX(), b.midY()}));
-    }
-
-    void perform(const Stroke& s) {
-        const TouchKind kind = touchKind(s.kind);
-        const int64_t id = nextId_++;
-        Point previous = spritePixelInWindow(s.pixels[0].first, s.pixels[0].second);
-        send(id, kind, InputPhase::began, previous);
-        for (size_t i = 1; i < s.pixels.size(); ++i) {
-            const Point next = spritePixelInWindow(s.pixels[i].first, s.pixels[i].second);
-            std::vector<Point> samples;
-            for (int64_t k = 1; k < s.samplesPerSegment; ++k) {
-                const double f = double(k) / double(s.samplesPerSegment);
-                samples.push_back({previous.x + (next.x - previous.x) * f,
-                                   previous.y + (next.y - previous.y) * f});
-            }
-            step();
-            send(id, kind, InputPhase::moved, next, samples);
-            previous = next;
-        }
-        step();
-        send(id, kind, InputPhase::ended, previous);
-        step();
-    }
-
-    void perform(const Touch& t) {
-        static const InputPhase phases[] = {InputPhase::began, InputPhase::moved, InputPhase::ended,
-                                            InputPhase::cancelled};
-        send(t.id, touchKind(t.kind), phases[int(t.phase)], {t.x, t.y});
-    }
-
-    // `count` fingers land, follow `path` (finger, fraction of the way) over
-    // `frames` events, and lift.
-    void fingers(int64_t count, const std::function<Point(int64_t, double)>& path, int frames) {
-        const int64_t first = nextId_;
-        nextId_ += count;
-        for (int64_t i = 0; i < count; ++i)
-            send(first + i, TouchKind::finger, InputPhase::began, path(i, 0));
-        for (int f = 1; f <= frames; ++f) {
-            step();
-            for (int64_t i = 0; i < count; ++i)
-                send(first + i, TouchKind::finger, InputPhase::moved, path(i, double(f) / frames));
-        }
-        step();
-        for (int64_t i = 0; i < count; ++i)
-            send(first + i, TouchKind::finger, InputPhase::ended, path(i, 1));
-        step();
-    }
-
-    void perform(const Pinch& p) {
-        const Point c = canvasCentre();
-        const double start = 40;
-        fingers(
-            2,
-            [&](int64_t i, double f) {
-                const double d = start * (1 + (p.scale - 1) * f) * (i == 0 ? -1 : 1);
-                return Point{c.x + d, c.y};
-            },
-            12);
-    }
-
-    void perform(const Swipe& s) {
-        const Point c = canvasCentre();
-        const double direction = s.direction == SwipeDirection::left ? -1 : 1;
-        fingers(
-            s.touches,
-            [&](int64_t i, double f) {
-                return Point{c.x + direction * 120 * f - direction * 60, c.y + double(i) * 24 - 24};
-            },
-            10);
-    }
-
-    void perform(const MultiTap& m) {
-        const Point c = canvasCentre();
-        fingers(
-            m.touches,
-            [&](int64_t i, double) {
-                return Point{c.x + double(i) * 30, c.y};
-            },
-            0);
+        input_.tapAt(target->convertToWindow({b.midX(), b.midY()}));
     }
 
     void perform(const StylusDoubleTap&) { host_->window()->sendStylusDoubleTap(); }
-
-    void perform(const Hover& h) {
-        send(0, TouchKind::stylus, InputPhase::hovered, spritePixelInWindow(h.x, h.y));
-        step();
-    }
-
-    void perform(const HoverEnd&) {
-        send(0, TouchKind::stylus, InputPhase::hoverEnded, {0, 0});
-        step();
-    }
 
     void perform(const ChangePresentation& p) {
         host_->setPresentation(p.presentation == Presentation::expanded
@@ -278,12 +144,7 @@ class Runner {
     }
 
     void writeOutput(const std::string& file, const std::optional<std::vector<uint8_t>>& png) {
-        const std::filesystem::path path = options_.outputFolder / file;
-        if (!png) {
-            error_ = path.string() + ": nothing to write";
-            return;
-        }
-        if (auto failed = platform::writeFileAtomically(path, *png)) error_ = failed->description;
+        if (auto failed = writeScriptOutput(options_.outputFolder / file, png)) error_ = *failed;
     }
 
     void perform(const Screenshot& s) {
@@ -328,7 +189,7 @@ class Runner {
     std::shared_ptr<platform::RunLoop> loop_ = std::make_shared<platform::RunLoop>(clock_);
     std::unique_ptr<ExtensionHost> host_;
     std::vector<nlohmann::json> inserted_;
-    int64_t nextId_ = 1;
+    ScriptedInput input_ = makeInput();
     std::string error_;
 };
 

@@ -108,6 +108,12 @@ void StudioHost::wholePictureStep(const char* name, const std::function<void()>&
     d.currentOperationPixelPoints.clear();
     step->after = d.context()->makeImage();
     d.refresh();
+    if (step->after->width() != step->before->width() ||
+        step->after->height() != step->before->height()) {
+        // The kit re-fitted the trimmed sprite; the guides and zoom range follow.
+        rebuildGuides();
+        widenZoomLimits();
+    }
     if (samePicture(*step->before, *step->after)) return;
     undoManager_->beginUndoGrouping();
     registerPictureStep(std::move(step), true);

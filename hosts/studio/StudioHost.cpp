@@ -336,8 +336,8 @@ double StudioHost::fitZoomScale() const {
     const auto& context = doc().context();
     const platform::Size area = canvas_->bounds().size;
     if (!context || !(area.width > 0 && area.height > 0)) return canvas_->zoomScale();
-    const double fit = std::min(area.width / double(context->width()),
-                                area.height / double(context->height()));
+    const double fit =
+        std::min(area.width / double(context->width()), area.height / double(context->height()));
     return fit / canvas_->spriteZoomScale();
 }
 

@@ -1,0 +1,175 @@
+#include "hosts/session/StudioScript.h"
+
+#include "hosts/session/ScriptReader.h"
+
+namespace dotloom::session {
+
+namespace {
+
+const std::map<std::string, StudioTool> tools{
+    {"pencil", StudioTool::pencil},         {"eraser", StudioTool::eraser},
+    {"fill", StudioTool::fill},             {"move", StudioTool::move},
+    {"eyedropper", StudioTool::eyedropper}, {"highlight", StudioTool::highlight},
+    {"shadow", StudioTool::shadow}};
+
+const std::map<std::string, SetMode::Mode> modes{{"checkered", SetMode::Mode::checkered},
+                                                 {"fillPaths", SetMode::Mode::fillPaths},
+                                                 {"pixelGrid", SetMode::Mode::pixelGrid},
+                                                 {"tileGrid", SetMode::Mode::tileGrid}};
+
+std::map<std::string, StudioCommand> commandNames() {
+    std::map<std::string, StudioCommand> names;
+    for (int i = 0; i <= int(StudioCommand::zoomToFit); ++i)
+        names[studioCommandName(StudioCommand(i))] = StudioCommand(i);
+    return names;
+}
+
+std::map<std::string, std::string> paletteNames() {
+    std::map<std::string, std::string> names;
+    for (const auto& name : StudioHost::builtInPaletteNames())
+        names[name] = name;
+    return names;
+}
+
+// The extension's steps that mean the same in the Studio.
+bool sharedStep(const std::string& name) {
+    static const char* shared[] = {"wait",     "stroke",          "touch", "pinch",
+                                   "swipe",    "multiTap",        "stylusDoubleTap",
+                                   "hover",    "hoverEnd",        "appearance",
+                                   "screenshot", "sprite"};
+    for (const char* s : shared)
+        if (name == s) return true;
+    return false;
+}
+
+bool readSymmetry(Reader& r, const Json& value, const std::string& at, SetSymmetry& s) {
+    if (!r.onlyKeys(value, at, {"vertical", "horizontal"})) return false;
+    bool on = false;
+    if (value.contains("vertical")) {
+        if (!r.boolean(value["vertical"], at + ".vertical", on)) return false;
+        s.vertical = on;
+    }
+    if (value.contains("horizontal")) {
+        if (!r.boolean(value["horizontal"], at + ".horizontal", on)) return false;
+        s.horizontal = on;
+    }
+    return true;
+}
+
+bool readPixelTap(Reader& r, const Json& value, const std::string& at, PixelTap& t) {
+    constexpr int64_t limit = 1 << 20;
+    if (!value.is_array() || value.size() != 2) return r.fail(at, "expected [x, y]");
+    return r.integer(value[0], at, -limit, limit, t.x) &&
+           r.integer(value[1], at, -limit, limit, t.y);
+}
+
+bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioStep& step) {
+    if (!j.is_object() || j.size() != 1) return r.fail(where, "a step is an object with one field");
+    const std::string name = j.begin().key();
+    const Json& value = j.begin().value();
+    const std::string at = where + "." + name;
+    if (sharedStep(name)) {
+        Step shared;
+        if (!readStep(r, j, where, shared)) return false;
+        step = std::move(shared);
+    } else if (name == "tool") {
+        ChooseTool t;
+        if (!r.word(value, at, tools, t.tool)) return false;
+        step = t;
+    } else if (name == "width") {
+        SetWidth w;
+        if (!r.integer(value, at, StudioHost::minimumBrushWidth, StudioHost::maximumBrushWidth,
+                       w.width))
+            return false;
+        step = w;
+    } else if (name == "color") {
+        if (!value.is_string()) return r.fail(at, "expected a hex colour text");
+        const auto color = ColorComponents::fromHex(value.get<std::string>());
+        if (!color) return r.fail(at, quoted(value.get<std::string>()) + " is not a colour");
+        step = SetColor{*color};
+    } else if (name == "symmetry") {
+        SetSymmetry s;
+        if (!readSymmetry(r, value, at, s)) return false;
+        step = s;
+    } else if (modes.count(name)) {
+        SetMode m{modes.at(name), false};
+        if (!r.boolean(value, at, m.on)) return false;
+        step = m;
+    } else if (name == "palette") {
+        ChoosePalette p;
+        if (!r.word(value, at, paletteNames(), p.name)) return false;
+        step = p;
+    } else if (name == "command") {
+        RunCommand c;
+        if (!r.word(value, at, commandNames(), c.command)) return false;
+        step = c;
+    } else if (name == "tap") {
+        PixelTap t;
+        if (!readPixelTap(r, value, at, t)) return false;
+        step = t;
+    } else {
+        return r.fail(where, "unknown step " + quoted(name));
+    }
+    return true;
+}
+
+bool readSprite(Reader& r, const Json& s, StudioScript& script) {
+    if (!r.onlyKeys(s, "sprite", {"width", "height"})) return false;
+    const int64_t most = StudioHost::maximumSpriteSide;
+    if (s.contains("width") && !r.integer(s["width"], "sprite.width", 1, most, script.spriteWidth))
+        return false;
+    return !s.contains("height") ||
+           r.integer(s["height"], "sprite.height", 1, most, script.spriteHeight);
+}
+
+bool readStudioTop(Reader& r, const Json& j, StudioScript& script) {
+    if (!r.onlyKeys(j, "script",
+                    {"host", "screen", "sprite", "appearance", "palette", "settings", "steps"}))
+        return false;
+    if (j.contains("screen") && !readScreen(r, j["screen"], script.screen)) return false;
+    if (j.contains("sprite") && !readSprite(r, j["sprite"], script)) return false;
+    if (j.contains("appearance") &&
+        !readAppearance(r, j["appearance"], "appearance", script.appearance))
+        return false;
+    if (j.contains("palette") && !r.word(j["palette"], "palette", paletteNames(), script.palette))
+        return false;
+    if (j.contains("settings") && !readSettings(r, j["settings"], script.settings)) return false;
+    if (!r.required(j, "script", "steps")) return false;
+    const Json& steps = j["steps"];
+    if (!steps.is_array()) return r.fail("steps", "expected a list of steps");
+    if (steps.size() > maxSteps)
+        return r.fail("steps", "more than " + std::to_string(maxSteps) + " steps");
+    script.steps.reserve(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        StudioStep step;
+        if (!readStudioStep(r, steps[i], "steps[" + std::to_string(i) + "]", step)) return false;
+        script.steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+Json parseJson(std::string_view json) {
+    return Json::parse(json.begin(), json.end(), nullptr, false);
+}
+
+} // namespace
+
+bool isStudioScript(std::string_view json) {
+    if (json.size() > maxScriptBytes) return false;
+    const Json j = parseJson(json);
+    return !j.is_discarded() && j.is_object() && j.contains("host") && j["host"] == "studio";
+}
+
+StudioParseResult parseStudioScript(std::string_view json) {
+    if (json.size() > maxScriptBytes)
+        return {std::nullopt,
+                "script is larger than " + std::to_string(maxScriptBytes / 1024 / 1024) + " MiB"};
+    const Json j = parseJson(json);
+    if (j.is_discarded()) return {std::nullopt, "script is not valid JSON"};
+    Reader reader;
+    StudioScript script;
+    if (!readStudioTop(reader, j, script)) return {std::nullopt, reader.error};
+    return {std::move(script), {}};
+}
+
+} // namespace dotloom::session

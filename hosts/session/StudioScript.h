@@ -1,0 +1,72 @@
+#pragma once
+
+#include "hosts/session/SessionScript.h"
+#include "hosts/studio/StudioHost.h"
+#include "kit/values/ColorComponents.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dotloom::session {
+
+// A recorded session of the Studio editor (`"host": "studio"`): the canvas area,
+// the first sprite and palette, and the steps a person took. The extension's input
+// steps keep their meaning; the Studio adds its own controls. Documented in the
+// README beside the extension's scripts.
+
+struct ChooseTool {
+    StudioTool tool = StudioTool::pencil;
+};
+struct SetWidth {
+    int64_t width = 1;
+};
+struct SetColor {
+    ColorComponents color;
+};
+struct SetSymmetry {
+    std::optional<bool> vertical;
+    std::optional<bool> horizontal;
+};
+struct SetMode {
+    enum class Mode { checkered, fillPaths, pixelGrid, tileGrid } mode = Mode::checkered;
+    bool on = false;
+};
+struct ChoosePalette {
+    std::string name;
+};
+struct RunCommand {
+    StudioCommand command = StudioCommand::undo;
+};
+// A finger tap on sprite pixel (x, y), through the present zoom.
+struct PixelTap {
+    int64_t x = 0;
+    int64_t y = 0;
+};
+
+using StudioStep = std::variant<Step, ChooseTool, SetWidth, SetColor, SetSymmetry, SetMode,
+                                ChoosePalette, RunCommand, PixelTap>;
+
+struct StudioScript {
+    Screen screen{512, 512, 2};
+    int64_t spriteWidth = 16;
+    int64_t spriteHeight = 16;
+    Appearance appearance = Appearance::light;
+    std::string palette = "dl16";
+    Settings settings;
+    std::vector<StudioStep> steps;
+};
+
+struct StudioParseResult {
+    std::optional<StudioScript> script; // absent => error names the problem in one line
+    std::string error;
+};
+
+// True when the text is a JSON object whose "host" is "studio".
+bool isStudioScript(std::string_view json);
+// Checks the whole script before anything runs: every step and value.
+StudioParseResult parseStudioScript(std::string_view json);
+
+} // namespace dotloom::session

@@ -1,0 +1,183 @@
+#include "hosts/session/StudioSessionRunner.h"
+
+#include "hosts/session/ScriptedInput.h"
+#include "hosts/studio/StudioHost.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Png.h"
+#include "platform/ui/Renderer.h"
+
+#define JSON_NOEXCEPTION
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace dotloom::session {
+
+namespace {
+
+using platform::Point;
+
+std::string hex(const ColorComponents& c) {
+    char text[10];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", c.red, c.green, c.blue, c.opacity);
+    return text;
+}
+
+platform::Appearance platformAppearance(Appearance a) {
+    return a == Appearance::dark ? platform::Appearance::dark : platform::Appearance::light;
+}
+
+class StudioRunner {
+  public:
+    StudioRunner(const StudioScript& script, const RunOptions& options)
+        : script_(script), options_(options) {}
+
+    RunResult run() {
+        platform::RunLoop::setMain(loop_);
+        applySettings(script_.settings);
+        host_ = std::make_unique<StudioHost>(hostOptions());
+        host_->start();
+        // The canvas fits itself once laid out, a moment after start.
+        loop_->advance(0.2);
+        input_ = std::make_unique<ScriptedInput>(*loop_, inputTarget());
+        for (const StudioStep& step : script_.steps) {
+            std::visit([this](const auto& s) { perform(s); }, step);
+            if (!error_.empty()) break;
+        }
+        RunResult result;
+        result.ok = error_.empty();
+        result.error = error_;
+        result.reportJson = report();
+        input_.reset();
+        host_.reset();
+        platform::RunLoop::setMain(nullptr);
+        return result;
+    }
+
+  private:
+    StudioHost::Options hostOptions() const {
+        StudioHost::Options o;
+        o.canvasSize = {script_.screen.width, script_.screen.height};
+        o.screenScale = script_.screen.scale;
+        o.appearance = platformAppearance(script_.appearance);
+        o.spriteSize = {script_.spriteWidth, script_.spriteHeight};
+        o.palette = script_.palette;
+        return o;
+    }
+
+    ScriptedInput::Target inputTarget() {
+        return {[this](const platform::PointerInput& input) { host_->sendInput(input); },
+                [this](int64_t x, int64_t y) { return host_->windowPointOfPixel(x, y); },
+                [this] {
+                    const platform::Size s = host_->canvasSize();
+                    return Point{s.width / 2, s.height / 2};
+                }};
+    }
+
+    // --- The extension's steps ---
+
+    void perform(const Step& step) {
+        std::visit([this](const auto& s) { performShared(s); }, step);
+    }
+
+    template <class S> void performShared(const S& s) { input_->perform(s); }
+    void performShared(const StylusDoubleTap&) { host_->stylusDoubleTap(); }
+    void performShared(const ChangeAppearance& a) {
+        host_->setAppearance(platformAppearance(a.appearance));
+    }
+    void performShared(const Screenshot& s) {
+        host_->window()->layoutIfNeeded();
+        write(s.file, platform::Renderer::pngScreenshot(*host_->window(), host_->screenScale()));
+    }
+    void performShared(const SpriteSnapshot& s) {
+        const auto image = host_->spriteImage();
+        write(s.file, image ? platform::encodePng(*image) : std::nullopt);
+    }
+    // Checked out before the run: the Studio has no presentations and no such taps.
+    void performShared(const ChangePresentation&) {}
+    void performShared(const Tap&) {}
+
+    void write(const std::string& file, const std::optional<std::vector<uint8_t>>& png) {
+        if (auto failed = writeScriptOutput(options_.outputFolder / file, png)) error_ = *failed;
+    }
+
+    // --- The Studio's steps ---
+
+    void perform(const ChooseTool& t) { host_->setTool(t.tool); }
+
+    void perform(const SetWidth& w) {
+        if (!host_->setBrushWidth(w.width))
+            error_ = std::string("width: the ") + studioToolName(host_->tool()) +
+                     " tool has no width";
+    }
+
+    void perform(const SetColor& c) { host_->setColor(c.color); }
+
+    void perform(const SetSymmetry& s) {
+        if (s.vertical) host_->setVerticalSymmetry(*s.vertical);
+        if (s.horizontal) host_->setHorizontalSymmetry(*s.horizontal);
+    }
+
+    void perform(const SetMode& m) {
+        switch (m.mode) {
+        case SetMode::Mode::checkered:
+            return host_->setCheckered(m.on);
+        case SetMode::Mode::fillPaths:
+            return host_->setFillPaths(m.on);
+        case SetMode::Mode::pixelGrid:
+            return host_->setPixelGrid(m.on);
+        case SetMode::Mode::tileGrid:
+            return host_->setTileGrid(m.on);
+        }
+    }
+
+    void perform(const ChoosePalette& p) { host_->setPalette(p.name); }
+
+    void perform(const RunCommand& c) {
+        host_->perform(c.command);
+        // A zoom animates; let it finish, as a person would before the next step.
+        loop_->advance(0.5);
+    }
+
+    void perform(const PixelTap& t) { input_->tapAt(host_->windowPointOfPixel(t.x, t.y)); }
+
+    // --- Report ---
+
+    std::string report() const {
+        nlohmann::json r;
+        r["tool"] = studioToolName(host_->tool());
+        if (auto width = host_->brushWidth()) r["toolWidth"] = *width;
+        r["toolColor"] = host_->colorHex();
+        const PixelSize size = host_->spriteSize();
+        r["spriteSize"] = {{"width", size.width}, {"height", size.height}};
+        r["palette"] = host_->paletteKey();
+        r["modes"] = {{"verticalSymmetry", host_->verticalSymmetry()},
+                      {"horizontalSymmetry", host_->horizontalSymmetry()},
+                      {"checkered", host_->checkered()},
+                      {"fillPaths", host_->fillPaths()},
+                      {"pixelGrid", host_->pixelGrid()},
+                      {"tileGrid", host_->tileGrid()}};
+        r["history"] = {{"undo", host_->undoNames()}, {"redo", host_->redoNames()}};
+        r["recentColors"] = nlohmann::json::array();
+        for (const auto& c : host_->recentColors())
+            r["recentColors"].push_back(hex(c));
+        r["zoomScale"] = host_->zoomScale();
+        return r.dump(2);
+    }
+
+    const StudioScript& script_;
+    RunOptions options_;
+    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<platform::RunLoop> loop_ = std::make_shared<platform::RunLoop>(clock_);
+    std::unique_ptr<StudioHost> host_;
+    std::unique_ptr<ScriptedInput> input_;
+    std::string error_;
+};
+
+} // namespace
+
+RunResult runStudioScript(const StudioScript& script, const RunOptions& options) {
+    return StudioRunner(script, options).run();
+}
+
+} // namespace dotloom::session

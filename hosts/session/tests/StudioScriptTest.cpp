@@ -1,0 +1,342 @@
+#include "hosts/session/StudioScript.h"
+#include "hosts/session/StudioSessionRunner.h"
+
+#include "kit/palette/Palette.h"
+#include "platform/foundation/Files.h"
+#include "platform/graphics/Png.h"
+
+#include <gtest/gtest.h>
+
+#define JSON_NOEXCEPTION
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <unistd.h>
+
+using namespace dotloom;
+using namespace dotloom::session;
+
+namespace {
+
+const ColorComponents red = makeColor(255, 0, 0);
+
+// One character a pixel in the expected pictures.
+const std::map<char, ColorComponents>& legend() {
+    static const std::map<char, ColorComponents> colours{
+        {'.', ColorComponents::clear},
+        {'k', makeColor(0, 0, 0)},
+        {'r', red},
+        {'b', makeColor(0, 0, 255)},
+        {'g', makeColor(0x55, 0x55, 0x55)},
+        {'h', Palette::dl16()->highlight(red)},
+        {'s', Palette::dl16()->shadow(red)},
+    };
+    return colours;
+}
+
+std::string picture(const platform::Image& image) {
+    std::string rows;
+    for (int64_t y = 0; y < image.height(); ++y) {
+        for (int64_t x = 0; x < image.width(); ++x) {
+            const uint8_t* p = image.pixel(x, y);
+            const ColorComponents c = makeColor(p[2], p[1], p[0], p[3]);
+            char shown = '?';
+            for (const auto& [letter, colour] : legend())
+                if (colour == c) shown = letter;
+            rows += shown;
+        }
+        rows += '\n';
+    }
+    return rows;
+}
+
+class StudioScriptTest : public ::testing::Test {
+  protected:
+    void SetUp() override { std::filesystem::create_directories(folder); }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Runs `steps` on an 8 × 8 sprite filling a 256-point canvas and returns the
+    // sprite as rows of legend characters.
+    std::string draw(const std::string& steps, RunResult* result = nullptr) {
+        const std::string json = R"({"host": "studio", "screen": {"width": 256, "height": 256,
+            "scale": 1}, "sprite": {"width": 8, "height": 8}, "steps": [)" +
+                                 steps + R"(, {"sprite": "out.png"}]})";
+        const StudioParseResult parsed = parseStudioScript(json);
+        if (!parsed.script) return "parse error: " + parsed.error;
+        RunOptions options;
+        options.outputFolder = folder;
+        const RunResult run = runStudioScript(*parsed.script, options);
+        if (result) *result = run;
+        if (!run.ok) return "run error: " + run.error;
+        const auto read = platform::readFile(folder / "out.png");
+        if (!read.bytes) return "no sprite written";
+        const auto decoded = platform::decodePng(*read.bytes);
+        return decoded.image ? picture(*decoded.image) : decoded.error;
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("dotloom-studio-test-" + std::to_string(getpid()));
+};
+
+struct Case {
+    const char* name;
+    std::string steps;
+    std::string expected;
+};
+
+TEST_F(StudioScriptTest, EachToolAndModeThroughTouches) {
+    const Case cases[] = {
+        {"pencil stroke: a dab at each sample",
+         R"({"stroke": {"pixels": [[1, 1], [4, 1]], "samplesPerSegment": 3}},
+            {"stroke": {"pixels": [[6, 3], [6, 6]]}})",
+         "........\n"
+         ".kkkk...\n"
+         "........\n"
+         "......k.\n"
+         "........\n"
+         "........\n"
+         "......k.\n"
+         "........\n"},
+        {"pencil width 3 centred on the tap", R"({"width": 3}, {"tap": [4, 4]})",
+         "........\n"
+         "........\n"
+         "........\n"
+         "...kkk..\n"
+         "...kkk..\n"
+         "...kkk..\n"
+         "........\n"
+         "........\n"},
+        {"fill then eraser width 2",
+         R"({"color": "F00"}, {"tool": "fill"}, {"tap": [0, 0]},
+            {"tool": "eraser"}, {"width": 2}, {"tap": [4, 4]})",
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrr..rr\n"
+         "rrrr..rr\n"
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"},
+        {"fill stops at a line",
+         R"({"stroke": {"pixels": [[3, 0], [3, 7]], "samplesPerSegment": 7}}, {"color": "#FF0000"},
+            {"tool": "fill"}, {"tap": [0, 5]})",
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"
+         "rrrk....\n"},
+        {"move drags the picture",
+         R"({"tap": [1, 1]}, {"tool": "move"}, {"stroke": {"pixels": [[2, 2], [4, 3]]}})",
+         "........\n"
+         "........\n"
+         "...k....\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"eyedropper picks the colour the pencil paints",
+         R"({"color": "F00"}, {"tap": [0, 0]}, {"color": "00F"}, {"tool": "eyedropper"},
+            {"tap": [0, 0]}, {"tool": "pencil"}, {"tap": [2, 0]})",
+         "r.r.....\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"highlight and shadow",
+         R"({"color": "F00"}, {"tool": "fill"}, {"tap": [0, 0]}, {"tool": "highlight"},
+            {"tap": [1, 1]}, {"tool": "shadow"}, {"width": 2}, {"tap": [5, 5]})",
+         "rrrrrrrr\n"
+         "rhrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrrrrrr\n"
+         "rrrrrssr\n"
+         "rrrrrssr\n"
+         "rrrrrrrr\n"},
+        {"vertical symmetry", R"({"symmetry": {"vertical": true}}, {"tap": [1, 2]})",
+         "........\n"
+         "........\n"
+         ".k....k.\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"both symmetries",
+         R"({"symmetry": {"vertical": true, "horizontal": true}}, {"tap": [1, 2]})",
+         "........\n"
+         "........\n"
+         ".k....k.\n"
+         "........\n"
+         "........\n"
+         ".k....k.\n"
+         "........\n"
+         "........\n"},
+        {"checkered", R"({"checkered": true}, {"stroke": {"pixels": [[0, 0], [7, 0]], "samplesPerSegment": 7}},
+            {"stroke": {"pixels": [[0, 1], [7, 1]], "samplesPerSegment": 7}})",
+         ".k.k.k.k\n"
+         "k.k.k.k.\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"fill closed strokes",
+         R"({"fillPaths": true},
+            {"stroke": {"pixels": [[1, 1], [5, 1], [5, 5], [1, 5], [1, 1]], "samplesPerSegment": 4}})",
+         "........\n"
+         ".kkkkk..\n"
+         ".kkkkk..\n"
+         ".kkkkk..\n"
+         ".kkkkk..\n"
+         ".kkkkk..\n"
+         "........\n"
+         "........\n"},
+        {"two-finger tap undoes the stroke",
+         R"({"tap": [0, 0]}, {"stroke": {"pixels": [[2, 2], [5, 2]]}}, {"multiTap": {"touches": 2}})",
+         "k.......\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(draw(c.steps), c.expected) << c.name;
+}
+
+TEST_F(StudioScriptTest, ImageCommands) {
+    const std::string ell = R"({"tap": [0, 0]}, {"tap": [1, 0]}, {"tap": [0, 1]}, )";
+    const Case cases[] = {
+        {"flip horizontally", ell + R"({"command": "flipHorizontally"})",
+         "......kk\n"
+         ".......k\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"flip vertically", ell + R"({"command": "flipVertically"})",
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "k.......\n"
+         "kk......\n"},
+        {"rotate right", ell + R"({"command": "rotateRight"})",
+         "......kk\n"
+         ".......k\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"rotate left", ell + R"({"command": "rotateLeft"})",
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "k.......\n"
+         "kk......\n"},
+        {"outline in the current colour",
+         R"({"tap": [3, 3]}, {"color": "F00"}, {"command": "outline"})",
+         "........\n"
+         "........\n"
+         "...r....\n"
+         "..rkr...\n"
+         "...r....\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"posterize", R"({"color": "404040"}, {"tap": [0, 0]}, {"command": "posterize"})",
+         "g.......\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"trim", R"({"tap": [2, 2]}, {"tap": [3, 3]}, {"command": "trim"})", "k.\n.k\n"},
+        {"clear", ell + R"({"command": "clear"})",
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"
+         "........\n"},
+        {"trim undone and redone",
+         R"({"tap": [2, 2]}, {"tap": [3, 3]}, {"command": "trim"}, {"command": "undo"},
+            {"command": "redo"})",
+         "k.\n.k\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(draw(c.steps), c.expected) << c.name;
+}
+
+TEST_F(StudioScriptTest, ReportsToolColourSizeHistoryAndRecentColours) {
+    RunResult run;
+    draw(R"({"color": "F00"}, {"tap": [0, 0]}, {"color": "0000FF80"}, {"tap": [1, 0]},
+            {"command": "flipHorizontally"}, {"command": "undo"}, {"tool": "eraser"},
+            {"width": 5})",
+         &run);
+    ASSERT_TRUE(run.ok) << run.error;
+    const auto report = nlohmann::json::parse(run.reportJson);
+    EXPECT_EQ(report["tool"], "eraser");
+    EXPECT_EQ(report["toolWidth"], 5);
+    EXPECT_EQ(report["toolColor"], "0000FF80");
+    EXPECT_EQ(report["spriteSize"]["width"], 8);
+    EXPECT_EQ(report["history"]["undo"].size(), 2u);
+    EXPECT_EQ(report["history"]["redo"], nlohmann::json::array({"Flip Horizontally"}));
+    EXPECT_EQ(report["recentColors"], nlohmann::json::array({"0000FF80", "FF0000FF"}));
+}
+
+TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
+    struct Bad {
+        std::string json;
+        std::string expected;
+    };
+    const Bad cases[] = {
+        {R"({"host": "studio", "steps": [{"tool": "brush"}]})", "unknown value \"brush\""},
+        {R"({"host": "studio", "steps": [{"color": "red"}]})", "\"red\" is not a colour"},
+        {R"({"host": "studio", "steps": [{"width": 17}]})", "between 1 and 16"},
+        {R"({"host": "studio", "steps": [{"command": "sharpen"}]})", "unknown value"},
+        {R"({"host": "studio", "steps": [{"palette": "vga"}]})", "unknown value \"vga\""},
+        {R"({"host": "studio", "steps": [{"presentation": "compact"}]})", "unknown step"},
+        {R"({"host": "studio", "steps": [{"tap": "clear"}]})", "expected [x, y]"},
+        {R"({"host": "studio", "steps": [{"symmetry": {"diagonal": true}}]})", "unknown field"},
+        {R"({"host": "studio", "sprite": {"width": 257}, "steps": []})", "between 1 and 256"},
+        {R"({"host": "studio", "steps": [{"stroke": {"pixels": []}}]})", "list of [x, y]"},
+    };
+    for (const Bad& c : cases) {
+        const StudioParseResult result = parseStudioScript(c.json);
+        EXPECT_FALSE(result.script) << c.json;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << result.error;
+    }
+    EXPECT_TRUE(isStudioScript(R"({"host": "studio", "steps": []})"));
+    EXPECT_FALSE(isStudioScript(R"({"host": "extension", "steps": []})"));
+    EXPECT_FALSE(parseScript(R"({"host": "editor", "steps": []})").script);
+    EXPECT_TRUE(parseScript(R"({"host": "extension", "steps": []})").script);
+}
+
+} // namespace
