@@ -152,7 +152,11 @@ void ScriptedInput::perform(const Swipe& s) {
 void ScriptedInput::perform(const MultiTap& m) {
     const Point c = target_.canvasCentre();
     fingers(
-        m.touches, [&](int64_t i, double) { return Point{c.x + double(i) * 30, c.y}; }, 0);
+        m.touches,
+        [&](int64_t i, double) {
+            return Point{c.x + double(i) * 30, c.y};
+        },
+        0);
 }
 
 void ScriptedInput::perform(const Hover& h) {

@@ -6,11 +6,13 @@ namespace dotloom::session {
 
 namespace {
 
-const std::map<std::string, StudioTool> tools{
-    {"pencil", StudioTool::pencil},         {"eraser", StudioTool::eraser},
-    {"fill", StudioTool::fill},             {"move", StudioTool::move},
-    {"eyedropper", StudioTool::eyedropper}, {"highlight", StudioTool::highlight},
-    {"shadow", StudioTool::shadow}};
+const std::map<std::string, StudioTool> tools{{"pencil", StudioTool::pencil},
+                                              {"eraser", StudioTool::eraser},
+                                              {"fill", StudioTool::fill},
+                                              {"move", StudioTool::move},
+                                              {"eyedropper", StudioTool::eyedropper},
+                                              {"highlight", StudioTool::highlight},
+                                              {"shadow", StudioTool::shadow}};
 
 const std::map<std::string, SetMode::Mode> modes{{"checkered", SetMode::Mode::checkered},
                                                  {"fillPaths", SetMode::Mode::fillPaths},
@@ -33,10 +35,9 @@ std::map<std::string, std::string> paletteNames() {
 
 // The extension's steps that mean the same in the Studio.
 bool sharedStep(const std::string& name) {
-    static const char* shared[] = {"wait",     "stroke",          "touch", "pinch",
-                                   "swipe",    "multiTap",        "stylusDoubleTap",
-                                   "hover",    "hoverEnd",        "appearance",
-                                   "screenshot", "sprite"};
+    static const char* shared[] = {"wait",     "stroke",     "touch",           "pinch",
+                                   "swipe",    "multiTap",   "stylusDoubleTap", "hover",
+                                   "hoverEnd", "appearance", "screenshot",      "sprite"};
     for (const char* s : shared)
         if (name == s) return true;
     return false;

@@ -107,8 +107,8 @@ class StudioRunner {
 
     void perform(const SetWidth& w) {
         if (!host_->setBrushWidth(w.width))
-            error_ = std::string("width: the ") + studioToolName(host_->tool()) +
-                     " tool has no width";
+            error_ =
+                std::string("width: the ") + studioToolName(host_->tool()) + " tool has no width";
     }
 
     void perform(const SetColor& c) { host_->setColor(c.color); }

@@ -181,7 +181,8 @@ TEST_F(StudioScriptTest, EachToolAndModeThroughTouches) {
          ".k....k.\n"
          "........\n"
          "........\n"},
-        {"checkered", R"({"checkered": true}, {"stroke": {"pixels": [[0, 0], [7, 0]], "samplesPerSegment": 7}},
+        {"checkered",
+         R"({"checkered": true}, {"stroke": {"pixels": [[0, 0], [7, 0]], "samplesPerSegment": 7}},
             {"stroke": {"pixels": [[0, 1], [7, 1]], "samplesPerSegment": 7}})",
          ".k.k.k.k\n"
          "k.k.k.k.\n"
