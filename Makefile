@@ -62,7 +62,8 @@ bench: deps release
 
 run: deps release web
 	@echo "The command is build/release/bin/dotloom; try 'dotloom palette show dl16'."
-	@echo "Open the address below in a browser to draw; Ctrl-C stops the server."
+	@echo "Open the address below in a browser to draw in the messaging app, or add"
+	@echo "studio.html to it for Dotloom Studio, the full sprite editor; Ctrl-C stops the server."
 	@build/release/bin/dotloom serve --root build/wasm/web --port $(PORT)
 
 install: deps release

@@ -1,7 +1,8 @@
 #include "hosts/web/WebHost.h"
 
+#include "hosts/web/JsonText.h"
+
 #include "platform/foundation/Files.h"
-#include "platform/ui/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,59 +11,6 @@
 namespace dotloom {
 
 namespace {
-
-// A window side is kept within what a browser canvas takes.
-constexpr double maxPointSide = 8192;
-
-double side(double points) {
-    if (!std::isfinite(points) || points < 1) return 1;
-    return std::min(points, maxPointSide);
-}
-
-// A device pixel ratio the window can use, bounded so the framebuffer stays small
-// enough to allocate.
-double validRatio(double ratio, platform::Size size) {
-    if (!std::isfinite(ratio) || ratio <= 0) ratio = 1;
-    const double largest = std::max(size.width, size.height);
-    return std::min(ratio, maxPointSide / largest);
-}
-
-platform::InputPhase inputPhase(WebTouchPhase phase) {
-    switch (phase) {
-    case WebTouchPhase::began:
-        return platform::InputPhase::began;
-    case WebTouchPhase::moved:
-        return platform::InputPhase::moved;
-    case WebTouchPhase::ended:
-        return platform::InputPhase::ended;
-    case WebTouchPhase::cancelled:
-        return platform::InputPhase::cancelled;
-    }
-    return platform::InputPhase::cancelled;
-}
-
-void appendJsonString(std::string& out, const std::string& text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::isfinite(value) ? value : 0.0);
-    return text;
-}
 
 // The view's bounds in window points.
 platform::Rect windowFrame(const platform::View& view) {
@@ -74,24 +22,21 @@ platform::Rect windowFrame(const platform::View& view) {
 
 } // namespace
 
-WebHost::WebHost(Callbacks callbacks)
-    : callbacks_(std::move(callbacks)), clock_(std::make_shared<platform::ManualClock>()),
-      loop_(std::make_shared<platform::RunLoop>(clock_)) {}
+WebHost::WebHost(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
 
 void WebHost::start(platform::Size size, double devicePixelRatio, double now,
                     std::optional<std::filesystem::path> documents) {
-    clock_->set(now);
-    platform::RunLoop::setMain(loop_);
+    surface_.startClock(now);
     if (documents) {
         std::error_code ignored;
         std::filesystem::create_directories(*documents, ignored);
         platform::FileManager::shared().setDocumentsDirectory(*documents);
     }
-    setScreen(size, devicePixelRatio);
+    surface_.setScreen(size, devicePixelRatio);
     ExtensionHost::Options options;
-    options.compactSize = size_;
-    options.expandedHeight = size_.height;
-    options.screenScale = devicePixelRatio_;
+    options.compactSize = surface_.size();
+    options.expandedHeight = surface_.size().height;
+    options.screenScale = surface_.devicePixelRatio();
     app_ = std::make_unique<ExtensionHost>(options,
                                            [this](std::shared_ptr<platform::Sticker> sticker,
                                                   platform::Conversation::Completion completion) {
@@ -101,24 +46,24 @@ void WebHost::start(platform::Size size, double devicePixelRatio, double now,
     app_->onPresentationRequest = [this](platform::PresentationStyle style) {
         if (callbacks_.requestPresentation) callbacks_.requestPresentation(style);
     };
-    loop_->perform([&] { app_->start(); });
+    runLoop().perform([&] { app_->start(); });
     changed();
 }
 
 void WebHost::resize(platform::Size size, double devicePixelRatio) {
-    setScreen(size, devicePixelRatio);
-    loop_->perform([&] {
-        app_->setScreenScale(devicePixelRatio_);
-        app_->setSize(app_->presentation(), size_);
+    surface_.setScreen(size, devicePixelRatio);
+    runLoop().perform([&] {
+        app_->setScreenScale(surface_.devicePixelRatio());
+        app_->setSize(app_->presentation(), surface_.size());
     });
     changed();
 }
 
 void WebHost::setPresentation(platform::PresentationStyle style, platform::Size size) {
-    setScreen(size, devicePixelRatio_);
-    loop_->perform([&] {
-        app_->setScreenScale(devicePixelRatio_);
-        app_->setSize(style, size_);
+    surface_.setScreen(size, surface_.devicePixelRatio());
+    runLoop().perform([&] {
+        app_->setScreenScale(surface_.devicePixelRatio());
+        app_->setSize(style, surface_.size());
         app_->setPresentation(style);
     });
     changed();
@@ -142,64 +87,33 @@ void WebHost::setDoubleTapAction(platform::PencilPreferredAction action) {
 }
 
 void WebHost::stylusDoubleTap() {
-    loop_->perform([&] { window()->sendStylusDoubleTap(); });
+    runLoop().perform([&] { window()->sendStylusDoubleTap(); });
     changed();
 }
 
 void WebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase phase,
                     std::span<const WebTouchSample> samples) {
     if (samples.empty()) return;
-    const WebTouchSample& last = samples.back();
-    platform::PointerInput input{pointerId,  kind, inputPhase(phase), last.location, last.timestamp,
-                                 last.force, {}};
-    for (const auto& sample : samples.first(samples.size() - 1))
-        input.coalesced.push_back({sample.location, sample.timestamp, sample.force});
-    window()->sendInput(input);
+    window()->sendInput(WebSurface::touchInput(pointerId, kind, phase, samples));
     changed();
 }
 
 void WebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,
                     platform::Point location, double time) {
-    const auto inputPhase = phase == WebGesturePhase::ended ? platform::InputPhase::hoverEnded
-                                                            : platform::InputPhase::hovered;
-    window()->sendInput({pointerId, kind, inputPhase, location, time, 0, {}});
+    window()->sendInput(WebSurface::hoverInput(pointerId, kind, phase, location, time));
     changed();
 }
 
 void WebHost::zoom(WebGesturePhase phase, double scale, platform::Point center) {
-    const auto zoomPhase = phase == WebGesturePhase::began     ? platform::ZoomPhase::began
-                           : phase == WebGesturePhase::changed ? platform::ZoomPhase::changed
-                                                               : platform::ZoomPhase::ended;
-    window()->sendZoom(zoomPhase, scale, center);
+    window()->sendZoom(WebSurface::zoomPhase(phase), scale, center);
     changed();
 }
 
-void WebHost::advanceClock(double now) {
-    const double before = clock_->now();
-    const double step = now - before;
-    const bool due = loop_->nextFireDate() <= std::max(now, before);
-    if (std::isfinite(step) && step > 0)
-        loop_->advance(step);
-    else
-        loop_->runDueTimers();
-    if (due) changed();
-}
-
-void WebHost::changed() {
-    dirty_ = true;
-}
-
 bool WebHost::render() {
-    if (!dirty_) return false;
-    dirty_ = false;
-    const double scale = devicePixelRatio_;
-    const platform::PixelBox region = damageTracker_.update(*window(), scale);
-    if (region.isEmpty()) return false;
-    platform::Renderer::render(*window(), scale, framebuffer_, region);
+    if (!surface_.render(*window())) return false;
     // Controls that come, go or move change pixels too; a new version tells the page
     // to read the list again.
     accessibilityElements();
-    damage_ = region;
     return true;
 }
 
@@ -218,7 +132,7 @@ void WebHost::finishInsertion(int requestId, std::optional<std::string> error) {
     if (pending == pendingInsertions_.end()) return;
     auto completion = std::move(pending->second);
     pendingInsertions_.erase(pending);
-    loop_->perform([&] {
+    runLoop().perform([&] {
         if (error)
             completion(platform::MessagingError{"WebMessagesErrorDomain", 1, *error});
         else
@@ -245,8 +159,9 @@ const std::string& WebHost::accessibilityElements() {
         if (id > 0) json += ',';
         json += "{\"id\":" + std::to_string(++id) + ",\"label\":";
         appendJsonString(json, view->accessibilityLabel);
-        json += ",\"x\":" + number(frame.minX()) + ",\"y\":" + number(frame.minY()) +
-                ",\"width\":" + number(frame.width()) + ",\"height\":" + number(frame.height()) +
+        json += ",\"x\":" + jsonNumber(frame.minX()) + ",\"y\":" + jsonNumber(frame.minY()) +
+                ",\"width\":" + jsonNumber(frame.width()) +
+                ",\"height\":" + jsonNumber(frame.height()) +
                 ",\"selected\":" + (view->isAccessibilitySelected() ? "true" : "false") + "}";
     }
     json += "]";
@@ -261,14 +176,9 @@ bool WebHost::activateAccessibilityElement(int id) {
     const auto views = accessibleViews();
     if (id < 1 || static_cast<std::size_t>(id) > views.size()) return false;
     bool activated = false;
-    loop_->perform([&] { activated = views[id - 1]->accessibilityActivate(); });
+    runLoop().perform([&] { activated = views[id - 1]->accessibilityActivate(); });
     changed();
     return activated;
-}
-
-void WebHost::setScreen(platform::Size size, double devicePixelRatio) {
-    size_ = {side(size.width), side(size.height)};
-    devicePixelRatio_ = validRatio(devicePixelRatio, size_);
 }
 
 } // namespace dotloom

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/app/ExtensionHost.h"
+#include "hosts/web/WebSurface.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/messaging/Conversation.h"
@@ -24,19 +25,6 @@
 #include <vector>
 
 namespace dotloom {
-
-// What the page says about a pointer. Positions are CSS pixels from the top-left
-// corner of the extension's area, which are the window's points.
-enum class WebTouchPhase { began, moved, ended, cancelled };
-enum class WebGesturePhase { began, changed, ended };
-
-struct WebTouchSample {
-    platform::Point location;
-    double force = 0;
-    double altitudeAngle = 0;
-    double azimuthAngle = 0;
-    double timestamp = 0; // seconds, browser time
-};
 
 // The messaging app's side of the extension in a browser. It owns the run loop,
 // whose clock follows the browser's, the app that runs the Dotloom extension in its
@@ -81,16 +69,16 @@ class WebHost {
     void zoom(WebGesturePhase phase, double scale, platform::Point center);
 
     // Moves the run loop's clock to the browser's time, firing what fell due.
-    void advanceClock(double now);
+    void advanceClock(double now) { surface_.advanceClock(now); }
     // Browser time of the next waiting timer, or infinity.
-    double nextTimerDate() const { return loop_->nextFireDate(); }
+    double nextTimerDate() const { return surface_.nextTimerDate(); }
 
     // Redraws what changed in the window since the last frame; true when any pixel
     // may have. Only the pixels in damage() need to reach the screen.
     bool render();
-    const platform::Framebuffer& framebuffer() const { return framebuffer_; }
+    const platform::Framebuffer& framebuffer() const { return surface_.framebuffer(); }
     // The framebuffer pixels the last render that returned true redrew.
-    const platform::PixelBox& damage() const { return damage_; }
+    const platform::PixelBox& damage() const { return surface_.damage(); }
 
     // The open conversation: stickers inserted into it go to the page, and their
     // completions run when the page answers with finishInsertion.
@@ -109,30 +97,20 @@ class WebHost {
     // Does what a tap on element `id` would; false when there is no such element.
     bool activateAccessibilityElement(int id);
 
-    platform::RunLoop& runLoop() { return *loop_; }
+    platform::RunLoop& runLoop() { return surface_.runLoop(); }
     // The running app; only after start.
     ExtensionHost& app() { return *app_; }
 
   private:
     const platform::WindowRef& window() const { return app_->window(); }
-    // Bounds a size and ratio from the page to what a framebuffer can take.
-    void setScreen(platform::Size size, double devicePixelRatio);
-    // Anything the page or a timer did may have changed the picture.
-    void changed();
+    void changed() { surface_.changed(); }
     void insertSticker(const std::shared_ptr<platform::Sticker>& sticker,
                        platform::Conversation::Completion completion);
     std::vector<platform::ViewRef> accessibleViews() const;
 
     Callbacks callbacks_;
-    std::shared_ptr<platform::ManualClock> clock_;
-    std::shared_ptr<platform::RunLoop> loop_;
+    WebSurface surface_;
     std::unique_ptr<ExtensionHost> app_;
-    platform::Size size_;
-    double devicePixelRatio_ = 1;
-    platform::Framebuffer framebuffer_;
-    platform::DamageTracker damageTracker_;
-    platform::PixelBox damage_;
-    bool dirty_ = true;
 
     std::map<int, platform::Conversation::Completion> pendingInsertions_;
     int nextRequestId_ = 1;

@@ -1,0 +1,94 @@
+// Figures of the Studio on a 256 × 256 sprite at devicePixelRatio 2, page 1280×800,
+// printed with what each measures. Only generous sanity bounds are asserted: the
+// machine is shared, and the figures are for people to compare.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { serveAndBrowse } from './harness.mjs';
+import { openStudio, pixelPoint, tap, touch, waitForPixels, waitForState } from './studio-helpers.mjs';
+
+const env = serveAndBrowse();
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+const ms = (value) => `${value.toFixed(2)} ms`;
+const resetStats = (page) => page.evaluate(() => {
+  const { stats } = window.dotloomStudio.studio.surface;
+  stats.inputFrames.length = 0;
+  stats.inputFrameWork.length = 0;
+  stats.regions.length = 0;
+});
+const readStats = (page) => page.evaluate(() => {
+  const { stats, measureBareBlit } = window.dotloomStudio.studio.surface;
+  // The bare blit copies the very regions the input frames copied, and nothing else.
+  return { frames: [...stats.inputFrames], work: [...stats.inputFrameWork], blits: measureBareBlit(stats.regions) };
+});
+
+test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 × 256 at ratio 2', async () => {
+  const page = await openStudio(env, { width: 1280, height: 800, scale: 2, touch: true });
+  const interactive = await page.evaluate(() => performance.getEntriesByName('studio-interactive')[0].startTime);
+  console.log(`speed: Studio interactive (navigation start to first canvas frame drawn and tools enabled) ${ms(interactive)}`);
+  assert.ok(interactive < 5000, 'the page becomes interactive');
+
+  await page.evaluate(() => window.dotloomStudio.studio.newSprite(256, 256));
+  await waitForState(page, (state) => state.sprite[0] === 256);
+
+  // A long pen stroke across the sprite, one move per event.
+  await resetStats(page);
+  const start = await pixelPoint(page, 10, 10);
+  const end = await pixelPoint(page, 245, 245);
+  const pen = (type, x, y, extra) => page.cdp.send('Input.dispatchMouseEvent', {
+    type, x, y, pointerType: 'pen', button: 'left', force: 0.5, ...extra,
+  });
+  await pen('mousePressed', start.x, start.y, { clickCount: 1, buttons: 1 });
+  for (let i = 1; i <= 240; i++) {
+    const t = i / 240;
+    await pen('mouseMoved', start.x + t * (end.x - start.x), start.y + Math.abs(Math.sin(t * 9)) * (end.y - start.y), { buttons: 1 });
+  }
+  await pen('mouseReleased', end.x, start.y + Math.abs(Math.sin(9)) * (end.y - start.y), { clickCount: 1 });
+  await waitForState(page, (state) => state.undo.length === 1);
+  const stroke = await readStats(page);
+  const blit95 = Math.max(percentile(stroke.blits, 0.95), 0.01);
+  const stroke95 = percentile(stroke.frames, 0.95);
+  console.log(`speed: pen stroke on 256x256, ${stroke.frames.length} frames: first input event's timeStamp to end of canvas update ` +
+    `median ${ms(percentile(stroke.frames, 0.5))}, p95 ${ms(stroke95)} (${(stroke95 / blit95).toFixed(1)}x the bare blit's p95); ` +
+    `work inside the frame (clock, render, blit) p95 ${ms(percentile(stroke.work, 0.95))}; ` +
+    `bare blit of the same damaged regions median ${ms(percentile(stroke.blits, 0.5))}, p95 ${ms(percentile(stroke.blits, 0.95))}`);
+  assert.ok(stroke95 < 250, 'pen frames are not pathologically slow');
+
+  // A fill of the whole 256 × 256 region, one tap.
+  await page.getByRole('button', { name: 'Undo', exact: true }).click();
+  await waitForState(page, (state) => state.undo.length === 0);
+  await page.keyboard.press('g');
+  await page.getByRole('textbox', { name: 'Colour', exact: true }).fill('3366CC');
+  await page.getByRole('textbox', { name: 'Colour', exact: true }).press('Enter');
+  await waitForState(page, (state) => state.tool === 'fill' && state.color === '3366CCFF');
+  await resetStats(page);
+  await tap(page, 128, 128);
+  await waitForPixels(page, [[0, 0], [255, 255]], '3366CC');
+  const fill = await readStats(page);
+  // The press is the fill; its frame is the first.
+  console.log(`speed: whole-region fill of 256x256 pixels, input event's timeStamp to end of canvas update ${ms(fill.frames[0])} ` +
+    `(frame work ${ms(fill.work[0])}; budget 16.7 ms)`);
+  assert.ok(fill.frames[0] < 500, 'the fill shows');
+
+  // A two-finger touch pinch, spreading over 60 moves.
+  await resetStats(page);
+  const centre = await pixelPoint(page, 128, 128);
+  const frames = [];
+  for (let i = 0; i <= 60; i++) {
+    const spread = 40 + i * 3;
+    frames.push([{ x: centre.x - spread, y: centre.y }, { x: centre.x + spread, y: centre.y }]);
+  }
+  const zoomBefore = (await page.evaluate(() => window.dotloomStudio.studio.state)).zoom;
+  await touch(page, frames);
+  await waitForState(page, (state, before) => state.zoom > before * 1.5, zoomBefore);
+  const pinch = await readStats(page);
+  console.log(`speed: touch pinch zoom on 256x256, ${pinch.frames.length} frames: first input event's timeStamp to end of canvas update ` +
+    `median ${ms(percentile(pinch.frames, 0.5))}, p95 ${ms(percentile(pinch.frames, 0.95))}; ` +
+    `work inside the frame p95 ${ms(percentile(pinch.work, 0.95))} (budget 16.7 ms)`);
+  assert.ok(percentile(pinch.frames, 0.95) < 500, 'pinch frames show');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});

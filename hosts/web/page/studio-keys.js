@@ -1,0 +1,42 @@
+// The Studio's keyboard: one-key tools, [ and ] for the width, Ctrl/Cmd for undo,
+// redo and zoom. Keys typed into a field, or while a dialog is open, stay there.
+export const toolKeys = { b: 'pencil', e: 'eraser', g: 'fill', m: 'move', i: 'eyedropper', h: 'highlight', s: 'shadow' };
+
+const editable = (target) =>
+  target instanceof HTMLElement && (target.isContentEditable || target.matches('input, select, textarea'));
+
+// `actions` has tool(name), width(delta), command(name), help(), newSprite().
+export function bindKeys(actions) {
+  document.addEventListener('keydown', (e) => {
+    if (e.defaultPrevented || e.isComposing || document.querySelector('dialog[open]')) return;
+    const key = e.key.toLowerCase();
+    if (e.ctrlKey || e.metaKey) {
+      if (e.altKey) return;
+      // In a text field the browser's own text undo wins.
+      if ((key === 'z' || key === 'y') && editable(e.target)) return;
+      const command = key === 'z' ? (e.shiftKey ? 'redo' : 'undo')
+        : key === 'y' ? 'redo'
+        : key === '=' || key === '+' ? 'zoomIn'
+        : key === '-' || key === '_' ? 'zoomOut'
+        : key === '0' ? 'zoomToFit'
+        : null;
+      if (!command) return;
+      e.preventDefault();
+      actions.command(command);
+      return;
+    }
+    if (e.altKey || editable(e.target)) return;
+    if (toolKeys[key] && !e.shiftKey) {
+      actions.tool(toolKeys[key]);
+    } else if (e.key === '[' || e.key === ']') {
+      actions.width(e.key === '[' ? -1 : 1);
+    } else if (e.key === '?') {
+      actions.help();
+    } else if (key === 'n' && !e.shiftKey) {
+      actions.newSprite();
+    } else {
+      return;
+    }
+    e.preventDefault();
+  });
+}

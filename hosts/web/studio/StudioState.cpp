@@ -1,0 +1,80 @@
+#include "hosts/web/studio/StudioState.h"
+
+#include "hosts/web/JsonText.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace dotloom {
+
+namespace {
+
+void appendList(std::string& out, const std::vector<std::string>& items) {
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ',';
+        appendJsonString(out, items[i]);
+    }
+    out += ']';
+}
+
+std::vector<std::string> hexList(const std::vector<ColorComponents>& colors) {
+    std::vector<std::string> hexes;
+    hexes.reserve(colors.size());
+    for (const auto& color : colors)
+        hexes.push_back(hexOf(color));
+    return hexes;
+}
+
+const char* flag(bool on) {
+    return on ? "true" : "false";
+}
+
+} // namespace
+
+std::string hexOf(const ColorComponents& color) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", color.red, color.green, color.blue,
+                  color.opacity);
+    return text;
+}
+
+std::string studioStateJson(const StudioHost& studio) {
+    std::string json = "{\"version\":" + std::to_string(studio.version());
+    json += ",\"tool\":\"";
+    json += studioToolName(studio.tool());
+    const auto width = studio.brushWidth();
+    json += "\",\"width\":" + (width ? std::to_string(*width) : std::string("null"));
+    json += ",\"color\":\"" + hexOf(studio.color()) + "\"";
+    json += ",\"highlight\":\"" + hexOf(studio.highlightColor()) + "\"";
+    json += ",\"shadow\":\"" + hexOf(studio.shadowColor()) + "\"";
+    json += ",\"recent\":";
+    appendList(json, hexList(studio.recentColors()));
+    json += ",\"palette\":";
+    appendJsonString(json, studio.palette() ? studio.palette()->name() : std::string());
+    json += ",\"builtInPalettes\":";
+    appendList(json, StudioHost::builtInPaletteNames());
+    json += ",\"paletteColors\":";
+    appendList(json,
+               studio.palette() ? hexList(studio.palette()->colors()) : std::vector<std::string>());
+    json += std::string(",\"toggles\":{\"verticalSymmetry\":") + flag(studio.verticalSymmetry()) +
+            ",\"horizontalSymmetry\":" + flag(studio.horizontalSymmetry()) +
+            ",\"checkered\":" + flag(studio.checkered()) +
+            ",\"fillPaths\":" + flag(studio.fillPaths()) +
+            ",\"pixelGrid\":" + flag(studio.pixelGrid()) +
+            ",\"tileGrid\":" + flag(studio.tileGrid()) + "}";
+    json += ",\"zoom\":" + jsonNumber(studio.pointsPerPixel());
+    const platform::Point first = studio.windowPointOfPixel(0, 0);
+    json += ",\"firstPixel\":[" + jsonNumber(first.x) + "," + jsonNumber(first.y) + "]";
+    const PixelSize sprite = studio.spriteSize();
+    json +=
+        ",\"sprite\":[" + std::to_string(sprite.width) + "," + std::to_string(sprite.height) + "]";
+    json += ",\"undo\":";
+    appendList(json, studio.undoNames());
+    json += ",\"redo\":";
+    appendList(json, studio.redoNames());
+    json += '}';
+    return json;
+}
+
+} // namespace dotloom

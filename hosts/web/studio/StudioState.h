@@ -1,0 +1,22 @@
+#pragma once
+
+#include "hosts/studio/StudioHost.h"
+
+#include <string>
+
+namespace dotloom {
+
+// Everything the Studio page's chrome shows, as one JSON object:
+// {"version":7,"tool":"pencil","width":1 (null for tools without one),
+//  "color":"RRGGBBAA","highlight":"RRGGBBAA","shadow":"RRGGBBAA",
+//  "recent":["RRGGBBAA",…],"palette":"dl16","builtInPalettes":["dl16",…],
+//  "paletteColors":["RRGGBBAA",…],"toggles":{"verticalSymmetry":false,…},
+//  "zoom":8.00 (points per sprite pixel),"firstPixel":[x,y] (the window point at
+//  the centre of sprite pixel 0,0),"sprite":[16,16],
+//  "undo":["Pencil",…] (oldest first),"redo":[…] (in the order redo runs them)}
+std::string studioStateJson(const StudioHost& studio);
+
+// "RRGGBBAA".
+std::string hexOf(const ColorComponents& color);
+
+} // namespace dotloom

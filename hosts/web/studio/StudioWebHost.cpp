@@ -1,0 +1,66 @@
+#include "hosts/web/studio/StudioWebHost.h"
+
+#include "hosts/web/studio/StudioState.h"
+
+namespace dotloom {
+
+void StudioWebHost::start(platform::Size size, double devicePixelRatio, double now,
+                          platform::Appearance appearance) {
+    surface_.startClock(now);
+    surface_.setScreen(size, devicePixelRatio);
+    StudioHost::Options options;
+    options.canvasSize = surface_.size();
+    options.screenScale = surface_.devicePixelRatio();
+    options.appearance = appearance;
+    studio_ = std::make_unique<StudioHost>(options);
+    studio_->start();
+    changed();
+}
+
+void StudioWebHost::resize(platform::Size size, double devicePixelRatio) {
+    surface_.setScreen(size, devicePixelRatio);
+    studio_->setCanvasSize(surface_.size(), surface_.devicePixelRatio());
+    changed();
+}
+
+void StudioWebHost::setAppearance(platform::Appearance appearance) {
+    studio_->setAppearance(appearance);
+    changed();
+}
+
+void StudioWebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase phase,
+                          std::span<const WebTouchSample> samples) {
+    if (samples.empty()) return;
+    studio_->sendInput(WebSurface::touchInput(pointerId, kind, phase, samples));
+    changed();
+}
+
+void StudioWebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,
+                          platform::Point location, double time) {
+    studio_->sendInput(WebSurface::hoverInput(pointerId, kind, phase, location, time));
+    changed();
+}
+
+void StudioWebHost::zoom(WebGesturePhase phase, double scale, platform::Point center) {
+    studio_->sendZoom(WebSurface::zoomPhase(phase), scale, center);
+    changed();
+}
+
+void StudioWebHost::stylusDoubleTap() {
+    studio_->stylusDoubleTap();
+    changed();
+}
+
+bool StudioWebHost::render() {
+    return studio_ && surface_.render(*studio_->window());
+}
+
+const std::string& StudioWebHost::state() {
+    if (studio_ && stateVersion_ != studio_->version()) {
+        stateVersion_ = studio_->version();
+        state_ = studioStateJson(*studio_);
+    }
+    return state_;
+}
+
+} // namespace dotloom

@@ -1,0 +1,250 @@
+// The Studio module's C interface to studio.html. Every function runs on the
+// browser's main thread; times are the page's performance.now() in milliseconds,
+// positions CSS pixels from the top-left corner of the canvas area. Names are the
+// ones scripts use ("pencil", "flipHorizontally", "dl16", …).
+#include "hosts/web/studio/StudioWebHost.h"
+
+#include "kit/values/ColorComponents.h"
+#include "platform/graphics/Image.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+using namespace dotloom;
+
+namespace {
+
+StudioWebHost& host() {
+    static StudioWebHost instance;
+    return instance;
+}
+
+// Runs a chrome command and marks the picture for redraw.
+template <typename Work> auto edit(Work&& work) {
+    struct Redraw {
+        ~Redraw() { host().changed(); }
+    } redraw;
+    return work(host().studio());
+}
+
+constexpr int sampleStride = 6;
+std::vector<double> sampleBuffer;
+
+template <typename Enum> std::optional<Enum> enumValue(int raw, Enum last) {
+    if (raw < 0 || raw > static_cast<int>(last)) return std::nullopt;
+    return static_cast<Enum>(raw);
+}
+
+double seconds(double milliseconds) {
+    return milliseconds / 1000;
+}
+
+std::string_view text(const char* value) {
+    return value ? std::string_view(value) : std::string_view();
+}
+
+} // namespace
+
+extern "C" {
+
+// appearance: 0 light, 1 dark.
+EMSCRIPTEN_KEEPALIVE void studio_init(double width, double height, double devicePixelRatio,
+                                      double nowMs, int appearance) {
+    host().start({width, height}, devicePixelRatio, seconds(nowMs),
+                 appearance == 1 ? platform::Appearance::dark : platform::Appearance::light);
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_resize(double width, double height, double devicePixelRatio) {
+    host().resize({width, height}, devicePixelRatio);
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_set_appearance(int appearance) {
+    host().setAppearance(appearance == 1 ? platform::Appearance::dark
+                                         : platform::Appearance::light);
+}
+
+// --- Input, as for the extension's module ---------------------------------------------
+
+// Room for `count` samples of six doubles each: x, y, force, altitude angle, azimuth
+// angle (radians), time (ms). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE double* studio_sample_buffer(int count) {
+    sampleBuffer.resize(static_cast<std::size_t>(std::max(count, 1)) * sampleStride);
+    return sampleBuffer.data();
+}
+
+// kind: 0 finger, 1 stylus, 2 indirect pointer; phase: 0 began, 1 moved, 2 ended,
+// 3 cancelled. The samples are the event's coalesced ones, oldest first.
+EMSCRIPTEN_KEEPALIVE void studio_touch(int pointerId, int kind, int phase, int sampleCount) {
+    const auto pointerKind = enumValue(kind, platform::TouchKind::indirectPointer);
+    const auto touchPhase = enumValue(phase, WebTouchPhase::cancelled);
+    const std::size_t available = sampleBuffer.size() / sampleStride;
+    if (!pointerKind || !touchPhase || sampleCount < 1 ||
+        static_cast<std::size_t>(sampleCount) > available)
+        return;
+    std::vector<WebTouchSample> samples;
+    samples.reserve(static_cast<std::size_t>(sampleCount));
+    for (int i = 0; i < sampleCount; ++i) {
+        const double* s = sampleBuffer.data() + i * sampleStride;
+        samples.push_back({{s[0], s[1]}, s[2], s[3], s[4], seconds(s[5])});
+    }
+    host().touch(pointerId, *pointerKind, *touchPhase, samples);
+}
+
+// phase: 0 began, 1 changed, 2 ended (the pointer left or touched down).
+EMSCRIPTEN_KEEPALIVE void studio_hover(int pointerId, int kind, int phase, double x, double y,
+                                       double timeMs) {
+    const auto pointerKind = enumValue(kind, platform::TouchKind::indirectPointer);
+    const auto gesturePhase = enumValue(phase, WebGesturePhase::ended);
+    if (pointerKind && gesturePhase)
+        host().hover(pointerId, *pointerKind, *gesturePhase, {x, y}, seconds(timeMs));
+}
+
+// A pinch from the wheel or trackpad: `scale` is relative to the gesture's start.
+EMSCRIPTEN_KEEPALIVE void studio_zoom(int phase, double scale, double x, double y) {
+    if (auto gesturePhase = enumValue(phase, WebGesturePhase::ended))
+        host().zoom(*gesturePhase, scale, {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_stylus_double_tap() {
+    host().stylusDoubleTap();
+}
+
+// --- Clock and frames --------------------------------------------------------------
+
+EMSCRIPTEN_KEEPALIVE void studio_advance_clock(double nowMs) {
+    host().advanceClock(seconds(nowMs));
+}
+
+// Browser time (ms) at which the next timer falls due, or -1 when none waits.
+EMSCRIPTEN_KEEPALIVE double studio_next_timer_ms() {
+    const double next = host().nextTimerDate();
+    return std::isfinite(next) ? next * 1000 : -1;
+}
+
+// Draws if needed; 1 when the framebuffer changed since the last call.
+EMSCRIPTEN_KEEPALIVE int studio_render() {
+    return host().render() ? 1 : 0;
+}
+// Straight-alpha RGBA rows, top first (an ImageData's layout).
+EMSCRIPTEN_KEEPALIVE const uint8_t* studio_framebuffer() {
+    return host().framebuffer().data();
+}
+EMSCRIPTEN_KEEPALIVE int studio_framebuffer_width() {
+    return host().framebuffer().width();
+}
+EMSCRIPTEN_KEEPALIVE int studio_framebuffer_height() {
+    return host().framebuffer().height();
+}
+// The pixels the last render redrew: left, top, right, bottom (exclusive).
+EMSCRIPTEN_KEEPALIVE const int* studio_damage() {
+    static int box[4];
+    const platform::PixelBox& damage = host().damage();
+    box[0] = damage.x0;
+    box[1] = damage.y0;
+    box[2] = damage.x1;
+    box[3] = damage.y1;
+    return box;
+}
+
+// --- The chrome ----------------------------------------------------------------------
+
+// Grows whenever state() may read differently.
+EMSCRIPTEN_KEEPALIVE double studio_version() {
+    return static_cast<double>(host().version());
+}
+// The chrome's state as JSON (see StudioState.h); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* studio_state() {
+    return host().state().c_str();
+}
+
+// 1 when the name is a tool.
+EMSCRIPTEN_KEEPALIVE int studio_set_tool(const char* name) {
+    const auto tool = studioToolFromName(text(name));
+    if (!tool) return 0;
+    edit([&](StudioHost& studio) { studio.setTool(*tool); });
+    return 1;
+}
+
+// 1 when the current tool takes a width; the width is held to 1…16.
+EMSCRIPTEN_KEEPALIVE int studio_set_width(int width) {
+    return edit([&](StudioHost& studio) { return studio.setBrushWidth(width); }) ? 1 : 0;
+}
+
+// Any hex form the kit parses; 0, with nothing changed, for text that is not a colour.
+EMSCRIPTEN_KEEPALIVE int studio_set_color(const char* hex) {
+    return edit([&](StudioHost& studio) { return studio.setColor(text(hex)); }) ? 1 : 0;
+}
+
+// name: verticalSymmetry, horizontalSymmetry, checkered, fillPaths, pixelGrid, tileGrid.
+EMSCRIPTEN_KEEPALIVE int studio_set_toggle(const char* name, int on) {
+    const std::string_view which = text(name);
+    const bool value = on != 0;
+    return edit([&](StudioHost& studio) {
+        if (which == "verticalSymmetry")
+            studio.setVerticalSymmetry(value);
+        else if (which == "horizontalSymmetry")
+            studio.setHorizontalSymmetry(value);
+        else if (which == "checkered")
+            studio.setCheckered(value);
+        else if (which == "fillPaths")
+            studio.setFillPaths(value);
+        else if (which == "pixelGrid")
+            studio.setPixelGrid(value);
+        else if (which == "tileGrid")
+            studio.setTileGrid(value);
+        else
+            return 0;
+        return 1;
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE int studio_set_palette(const char* name) {
+    return edit([&](StudioHost& studio) { return studio.setPalette(text(name)); }) ? 1 : 0;
+}
+
+// A palette of the visible colours of a picture the page decoded: straight-alpha RGBA
+// rows, width × height × 4 bytes. 0 when it has none or the size is wrong.
+EMSCRIPTEN_KEEPALIVE int studio_palette_from_image(const uint8_t* rgba, int width, int height,
+                                                   const char* name) {
+    if (!rgba || width < 1 || height < 1) return 0;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<uint8_t> bgra(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        bgra[i * 4] = rgba[i * 4 + 2];
+        bgra[i * 4 + 1] = rgba[i * 4 + 1];
+        bgra[i * 4 + 2] = rgba[i * 4];
+        bgra[i * 4 + 3] = rgba[i * 4 + 3];
+    }
+    const auto image = platform::Image::make(width, height, std::move(bgra));
+    if (!image) return 0;
+    return edit([&](StudioHost& studio) {
+        return studio.setPaletteFromImage(*image, std::string(text(name)));
+    })
+               ? 1
+               : 0;
+}
+
+// 1 when the name is a command.
+EMSCRIPTEN_KEEPALIVE int studio_command(const char* name) {
+    const auto command = studioCommandFromName(text(name));
+    if (!command) return 0;
+    edit([&](StudioHost& studio) { studio.perform(*command); });
+    return 1;
+}
+
+// Undoes or redoes until history entry `entry` (0-based) is the last one done; -1
+// undoes everything.
+EMSCRIPTEN_KEEPALIVE void studio_go_to_history(int entry) {
+    edit([&](StudioHost& studio) { studio.goToHistoryEntry(entry); });
+}
+
+// 1 when each side is 1…256.
+EMSCRIPTEN_KEEPALIVE int studio_new_sprite(int width, int height) {
+    return edit([&](StudioHost& studio) { return studio.newSprite(width, height); }) ? 1 : 0;
+}
+
+} // extern "C"
