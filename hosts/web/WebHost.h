@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosts/app/ExtensionHost.h"
-#include "hosts/web/WebSurface.h"
+#include "hosts/web/surface/WebSurface.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/messaging/Conversation.h"

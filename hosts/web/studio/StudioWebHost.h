@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosts/studio/StudioHost.h"
-#include "hosts/web/WebSurface.h"
+#include "hosts/web/surface/WebSurface.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "hosts/web/WebSurface.h"
+#include "hosts/web/surface/WebSurface.h"
 
 #include "platform/ui/Renderer.h"
 
