@@ -249,3 +249,35 @@ test('the Studio and the messaging page link to each other', async () => {
   await page.waitForSelector('html[data-ready="true"]');
   assert.match(page.url(), /studio\.html$/);
 });
+
+test('the palette select offers the built-in palettes, and a dropped PNG makes one of its colours', async () => {
+  page = await openStudio(env);
+  const select = page.getByRole('combobox', { name: 'Palette' });
+  assert.deepEqual(await select.locator('option').allTextContents(), ['dl16', 'rrggbb', 'hhhhssbb', 'rrrgggbb']);
+  const swatches = page.getByRole('group', { name: 'Palette colours' }).getByRole('button');
+  const dl16 = await swatches.count();
+  await select.selectOption('rrggbb');
+  await waitForState(page, (state) => state.palette === 'rrggbb');
+  await page.waitForFunction((before) => document.querySelectorAll('#palette-swatches button').length !== before, dl16);
+
+  await page.evaluate(async () => {
+    const canvas = new OffscreenCanvas(4, 1);
+    const g = canvas.getContext('2d');
+    for (const [x, colour] of [[0, '#ff0000'], [1, '#00ff00'], [2, '#ff0000'], [3, '#0000ff']]) {
+      g.fillStyle = colour;
+      g.fillRect(x, 0, 1, 1);
+    }
+    const file = new File([await canvas.convertToBlob({ type: 'image/png' })], 'traffic.png', { type: 'image/png' });
+    const data = new DataTransfer();
+    data.items.add(file);
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await waitForState(page, (state) => state.palette === 'traffic');
+  assert.deepEqual(await swatches.evaluateAll((list) => list.map((b) => b.getAttribute('aria-label'))),
+    ['Colour FF0000', 'Colour 00FF00', 'Colour 0000FF']);
+  assert.equal(await select.inputValue(), 'traffic');
+  // Back to a built-in one.
+  await select.selectOption('dl16');
+  await waitForState(page, (state) => state.palette === 'dl16');
+  assert.equal(await swatches.count(), dl16);
+});

@@ -25,10 +25,12 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     module.stringToUTF8(text, pointer, length);
     try { return work(pointer); } finally { module._free(pointer); }
   };
-  // A chrome command: runs at once, and the picture and chrome follow next frame.
+  // A chrome command: runs at once and the chrome shows its outcome at once (so keys
+  // pressed before the next frame build on it); the picture follows next frame.
   const run = (work) => {
     let result;
     surface.input(() => { result = work(); });
+    readState();
     return result;
   };
   const named = (fn, name, ...rest) => run(() => withString(name, (p) => fn(p, ...rest)) === 1);

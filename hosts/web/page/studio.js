@@ -68,6 +68,8 @@ function toast(text) {
 
 const rgb = (hex) => hex.slice(0, 6);
 const css = (hex) => `#${hex}`;
+// What the colour field shows: RRGGBB for an opaque colour, RRGGBBAA otherwise.
+const hexText = (hex) => (hex.endsWith('FF') ? rgb(hex) : hex);
 
 function swatch(hex, label, onPick) {
   const button = document.createElement('button');
@@ -97,10 +99,11 @@ function showTools(state) {
 function showColour(state) {
   const hex = state.color;
   $('current-chip').style.background = css(hex);
+  $('palette-current').style.background = css(hex);
   $('system-colour').value = css(rgb(hex)).toLowerCase();
   const field = $('colour-hex');
   if (document.activeElement !== field) {
-    field.value = hex.endsWith('FF') ? rgb(hex) : hex;
+    field.value = hexText(hex);
     $('colour-message').textContent = '';
     field.parentElement.dataset.invalid = 'false';
   }
@@ -189,6 +192,7 @@ function submitHex() {
     : `“${text}” is not a colour. Use 3, 4, 6 or 8 hex digits, like F80, F80C, FF8800 or FF8800CC.`;
   field.parentElement.dataset.invalid = String(!ok);
   field.setAttribute('aria-invalid', String(!ok));
+  if (ok) field.value = hexText(studio.state.color);
   return ok;
 }
 
@@ -271,6 +275,10 @@ function setUpControls() {
   for (const button of document.querySelectorAll('[data-command]'))
     button.addEventListener('click', () => studio.command(button.dataset.command));
 
+  // Drawing leaves a text field, so it shows what the canvas does to the colour.
+  $('studio-canvas').addEventListener('pointerdown', () => {
+    if (document.activeElement?.matches('input')) document.activeElement.blur();
+  });
   const width = $('brush-width');
   width.addEventListener('change', () => setWidth(width.value));
   width.addEventListener('keydown', (e) => { if (e.key === 'Enter') setWidth(width.value); });
@@ -319,6 +327,8 @@ function setEnabled(enabled) {
 }
 
 async function main() {
+  // Shortcut lists name the key this keyboard has.
+  if (/Mac|iPhone|iPad/.test(navigator.platform)) for (const key of document.querySelectorAll('kbd.mod')) key.textContent = '⌘';
   setEnabled(false);
   applyAppearance();
   prefersDark.addEventListener('change', applyAppearance);
