@@ -25,7 +25,7 @@ async function setColour(hex) {
   const field = page.getByRole('textbox', { name: 'Colour', exact: true });
   await field.fill(hex);
   await field.press('Enter');
-  await waitForState(page, (state, want) => state.color.startsWith(want), hex.toUpperCase());
+  await waitForState(page, (state, want) => state.color.startsWith(want), hex.replace('#', '').toUpperCase());
 }
 
 test('a pen stroke with vertical symmetry paints its mirror image too', async () => {
@@ -36,6 +36,7 @@ test('a pen stroke with vertical symmetry paints its mirror image too', async ()
   await stroke(page, [[1, 2], [2, 2], [3, 2], [4, 2]]);
   const row = [0, 1, 2, 3, 4, 5, 10, 11, 12, 13, 14, 15].map((x) => [x, 2]);
   await waitForPixels(page, [[1, 2], [14, 2]], 'E03030');
+  await waitForState(page, (state) => state.undo.length === 1);
   const shown = await shownPixels(page, row);
   assert.deepEqual(shown.map((c) => c === 'E03030'),
     [false, true, true, true, true, false, false, true, true, true, true, false]);
@@ -81,7 +82,7 @@ test('the eyedropper sets the current colour from the sprite', async () => {
   await setColour('#2a9d8f');
   await tap(page, 5, 5);
   await waitForPixels(page, [[5, 5]], '2A9D8F');
-  await setColour('F0F');
+  await setColour('FF00FF');
   await button('Eyedropper').click();
   assert.equal(await pressed('Eyedropper'), 'true');
   await tap(page, 5, 5);
@@ -97,10 +98,12 @@ test('the colour field takes every hex form and explains what is not a colour', 
     await field.press('Enter');
     await waitForState(page, (state, value) => state.color === value, want);
   }
-  await field.fill('banana');
-  await field.press('Enter');
-  await page.getByText('“banana” is not a colour.', { exact: false }).waitFor();
-  assert.equal(await field.getAttribute('aria-invalid'), 'true');
+  for (const text of ['banana', '12345', '#']) {
+    await field.fill(text);
+    await field.press('Enter');
+    await page.getByText(`“${text}” is not a colour.`, { exact: false }).waitFor();
+    assert.equal(await field.getAttribute('aria-invalid'), 'true');
+  }
   assert.equal((await page.evaluate(() => window.dotloomStudio.studio.state)).color, '12AB3480');
   // Picking a palette swatch and a neighbour sets the colour too.
   await page.getByRole('button', { name: /^Colour [0-9A-F]{6}$/ }).nth(3).click();
@@ -253,7 +256,7 @@ test('the Studio and the messaging page link to each other', async () => {
 test('the palette select offers the built-in palettes, and a dropped PNG makes one of its colours', async () => {
   page = await openStudio(env);
   const select = page.getByRole('combobox', { name: 'Palette' });
-  assert.deepEqual(await select.locator('option').allTextContents(), ['dl16', 'rrggbb', 'hhhhssbb', 'rrrgggbb']);
+  assert.deepEqual(await select.locator('option').evaluateAll((list) => list.map((o) => o.value)), ['dl16', 'rrggbb', 'hhhhssbb', 'rrrgggbb']);
   const swatches = page.getByRole('group', { name: 'Palette colours' }).getByRole('button');
   const dl16 = await swatches.count();
   await select.selectOption('rrggbb');

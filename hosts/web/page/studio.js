@@ -129,16 +129,16 @@ function showPalette(state) {
   if (shown.palette === key) return;
   shown.palette = key;
   const select = $('palette-select');
-  const names = [...state.builtInPalettes];
-  if (!names.includes(state.palette)) names.push(state.palette);
-  select.replaceChildren(...names.map((name) => new Option(name, name)));
+  const options = state.builtInPalettes.map((name, i) => new Option(state.builtInPaletteTitles[i], name));
+  if (!state.builtInPalettes.includes(state.palette)) options.push(new Option(state.paletteTitle, state.palette));
+  select.replaceChildren(...options);
   select.value = state.palette;
   $('palette-swatches').replaceChildren(...state.paletteColors.map((value) =>
     swatch(value, `Colour ${rgb(value)}`, pickColor(value))));
 }
 
 function showHistory(state) {
-  const key = `${state.undo.join('\n')}\u0000${state.redo.join('\n')}`;
+  const key = JSON.stringify([state.undo, state.redo]);
   if (shown.history === key) return;
   shown.history = key;
   const list = $('history');
@@ -187,7 +187,8 @@ function setWidth(value) {
 function submitHex() {
   const field = $('colour-hex');
   const text = field.value.trim();
-  const ok = text !== '' && studio.setColor(text);
+  // Only the four hex forms: the kit's scan would read the start of "banana" as a colour.
+  const ok = /^#?[0-9a-f]+$/i.test(text) && studio.setColor(text);
   $('colour-message').textContent = ok ? ''
     : `“${text}” is not a colour. Use 3, 4, 6 or 8 hex digits, like F80, F80C, FF8800 or FF8800CC.`;
   field.parentElement.dataset.invalid = String(!ok);

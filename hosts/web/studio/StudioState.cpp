@@ -26,6 +26,23 @@ std::vector<std::string> hexList(const std::vector<ColorComponents>& colors) {
     return hexes;
 }
 
+// The built-in palettes in the order of StudioHost::builtInPaletteNames().
+const std::vector<PaletteRef>& builtInPalettes() {
+    static const std::vector<PaletteRef> palettes{Palette::dl16(), Palette::rrggbb(),
+                                                  Palette::hhhhssbb(), Palette::rrrgggbb()};
+    return palettes;
+}
+
+// A built-in palette by the name scripts use ("dl16"); a picture's by its own name.
+std::string paletteKey(const StudioHost& studio) {
+    const PaletteRef& palette = studio.palette();
+    if (!palette) return {};
+    const auto& names = StudioHost::builtInPaletteNames();
+    for (std::size_t i = 0; i < names.size() && i < builtInPalettes().size(); ++i)
+        if (palette == builtInPalettes()[i]) return names[i];
+    return palette->name();
+}
+
 const char* flag(bool on) {
     return on ? "true" : "false";
 }
@@ -51,9 +68,16 @@ std::string studioStateJson(const StudioHost& studio) {
     json += ",\"recent\":";
     appendList(json, hexList(studio.recentColors()));
     json += ",\"palette\":";
+    appendJsonString(json, paletteKey(studio));
+    json += ",\"paletteTitle\":";
     appendJsonString(json, studio.palette() ? studio.palette()->name() : std::string());
     json += ",\"builtInPalettes\":";
     appendList(json, StudioHost::builtInPaletteNames());
+    std::vector<std::string> titles;
+    for (const auto& palette : builtInPalettes())
+        titles.push_back(palette->name());
+    json += ",\"builtInPaletteTitles\":";
+    appendList(json, titles);
     json += ",\"paletteColors\":";
     appendList(json,
                studio.palette() ? hexList(studio.palette()->colors()) : std::vector<std::string>());
