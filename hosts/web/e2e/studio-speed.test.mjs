@@ -18,11 +18,17 @@ const resetStats = (page) => page.evaluate(() => {
   stats.inputFrames.length = 0;
   stats.inputFrameWork.length = 0;
   stats.regions.length = 0;
+  stats.early.length = 0;
 });
 const readStats = (page) => page.evaluate(() => {
   const { stats, measureBareBlit } = window.dotloomStudio.studio.surface;
   // The bare blit copies the very regions the input frames copied, and nothing else.
-  return { frames: [...stats.inputFrames], work: [...stats.inputFrameWork], blits: measureBareBlit(stats.regions) };
+  const pick = (values, early) => values.filter((_, i) => stats.early[i] === early);
+  return {
+    frames: pick(stats.inputFrames, true), work: pick(stats.inputFrameWork, true),
+    later: pick(stats.inputFrames, false), all: [...stats.inputFrames],
+    blits: measureBareBlit(stats.regions.filter((_, i) => stats.early[i])),
+  };
 });
 
 test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 × 256 at ratio 2', async () => {
@@ -51,10 +57,11 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   const stroke = await readStats(page);
   const blit95 = Math.max(percentile(stroke.blits, 0.95), 0.01);
   const stroke95 = percentile(stroke.frames, 0.95);
-  console.log(`speed: pen stroke on 256x256, ${stroke.frames.length} frames: first input event's timeStamp to end of canvas update ` +
-    `median ${ms(percentile(stroke.frames, 0.5))}, p95 ${ms(stroke95)} (${(stroke95 / blit95).toFixed(1)}x the bare blit's p95); ` +
-    `work inside the frame (clock, render, blit) p95 ${ms(percentile(stroke.work, 0.95))}; ` +
-    `bare blit of the same damaged regions median ${ms(percentile(stroke.blits, 0.5))}, p95 ${ms(percentile(stroke.blits, 0.95))}`);
+  console.log(`speed: pen stroke on 256x256, ${stroke.frames.length} display frames: each frame's first pen input, from the event's own timeStamp ` +
+    `to the end of the canvas update that shows it, median ${ms(percentile(stroke.frames, 0.5))}, p95 ${ms(stroke95)} ` +
+    `(${(stroke95 / blit95).toFixed(1)}x the bare blit's p95; target 4x and 8 ms); of which updating (clock, render, blit) p95 ${ms(percentile(stroke.work, 0.95))}; ` +
+    `bare blit of the same damaged regions median ${ms(percentile(stroke.blits, 0.5))}, p95 ${ms(percentile(stroke.blits, 0.95))}; ` +
+    `inputs later in a frame, to the animation frame that shows them (${stroke.later.length}), p95 ${ms(percentile(stroke.later.length ? stroke.later : [0], 0.95))}`);
   assert.ok(stroke95 < 250, 'pen frames are not pathologically slow');
 
   // A fill of the whole 256 × 256 region, one tap.
@@ -69,9 +76,9 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   await waitForPixels(page, [[0, 0], [255, 255]], '3366CC');
   const fill = await readStats(page);
   // The press is the fill; its frame is the first.
-  console.log(`speed: whole-region fill of 256x256 pixels, input event's timeStamp to end of canvas update ${ms(fill.frames[0])} ` +
-    `(frame work ${ms(fill.work[0])}; budget 16.7 ms)`);
-  assert.ok(fill.frames[0] < 500, 'the fill shows');
+  console.log(`speed: whole-region fill of 256x256 pixels, the press's timeStamp to the end of the canvas update showing the fill ${ms(fill.all[0])} ` +
+    `(budget 16.7 ms)`);
+  assert.ok(fill.all[0] < 500, 'the fill shows');
 
   // A two-finger touch pinch, spreading over 60 moves.
   await resetStats(page);
@@ -85,10 +92,9 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   await touch(page, frames);
   await waitForState(page, (state, before) => state.zoom > before * 1.5, zoomBefore);
   const pinch = await readStats(page);
-  console.log(`speed: touch pinch zoom on 256x256, ${pinch.frames.length} frames: first input event's timeStamp to end of canvas update ` +
-    `median ${ms(percentile(pinch.frames, 0.5))}, p95 ${ms(percentile(pinch.frames, 0.95))}; ` +
-    `work inside the frame p95 ${ms(percentile(pinch.work, 0.95))} (budget 16.7 ms)`);
-  assert.ok(percentile(pinch.frames, 0.95) < 500, 'pinch frames show');
+  console.log(`speed: two-finger touch pinch zoom on 256x256, ${pinch.all.length} canvas updates: first touch input of the update, from the event's timeStamp ` +
+    `to the end of the canvas update, median ${ms(percentile(pinch.all, 0.5))}, p95 ${ms(percentile(pinch.all, 0.95))} (budget 16.7 ms)`);
+  assert.ok(percentile(pinch.all, 0.95) < 500, 'pinch frames show');
   assert.deepEqual(page.problems, []);
   await page.close();
 });

@@ -17,7 +17,8 @@ afterEach(async () => {
   page = null;
 });
 
-const button = (name) => page.getByRole('button', { name, exact: true });
+// A control by its name; history steps share names with tools and commands.
+const button = (name) => page.locator('button:not(#history button)').and(page.getByRole('button', { name, exact: true }));
 const pressed = (name) => button(name).getAttribute('aria-pressed');
 const historyButton = (name) => page.getByRole('list', { name: 'History' }).getByRole('button', { name, exact: true });
 
@@ -191,7 +192,7 @@ test('the history list undoes and redoes up to the chosen step, trim, outline an
   await waitForState(page, (state) => state.sprite[0] === 16 && state.redo[0] === 'Trim');
   await button('Redo').click();
   await waitForState(page, (state) => state.sprite[0] === 5);
-  await page.getByRole('button', { name: 'Undo all' }).click();
+  await button('Undo all').click();
   await waitForState(page, (state) => state.undo.length === 0 && state.redo.length === 4);
   assert.equal(await button('Undo').isDisabled(), true);
 });

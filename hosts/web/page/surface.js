@@ -11,10 +11,12 @@ const zoomEndDelayMs = 150;
 export function createSurface({ module, prefix, area, canvas, onFrame = () => {} }) {
   const call = (name, ...args) => module[`_${prefix}_${name}`](...args);
   const context = canvas.getContext('2d', { alpha: false });
-  // Per frame that followed input: from the first input event's own timeStamp to the
-  // end of the canvas update, the part spent in the frame (clock, render, blit), and
-  // the damaged region copied.
-  const stats = { inputFrames: [], inputFrameWork: [], regions: [], frames: 0 };
+  // Per canvas update that followed input: from its first input event's own
+  // timeStamp to the end of the update, the part spent updating (clock, render,
+  // blit), and the damaged region copied.
+  // `early` tells whether the update ran in the handler of the display frame's first
+  // input (true) or at the animation frame (false).
+  const stats = { inputFrames: [], inputFrameWork: [], regions: [], early: [], frames: 0 };
   let frameRequested = false;
   let timer = 0;
   let firstInputTime = null;
@@ -46,8 +48,16 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     return Array.from(module.HEAP32.subarray(at, at + 4));
   }
 
+  // A frame drawn inside an input handler since the last animation frame.
+  let drawnEarly = false;
+
   function frame() {
     frameRequested = false;
+    drawnEarly = false;
+    draw(false);
+  }
+
+  function draw(early) {
     const start = performance.now();
     call('advance_clock', start);
     let region = null;
@@ -59,6 +69,7 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     if (firstInputTime !== null) {
       stats.inputFrames.push(end - firstInputTime);
       stats.inputFrameWork.push(end - start);
+      stats.early.push(early);
       if (region) stats.regions.push(region);
       firstInputTime = null;
     }
@@ -80,15 +91,23 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     if (next >= 0) timer = setTimeout(requestFrame, Math.max(0, next - performance.now()));
   }
 
-  // Runs one input call with the clock at the present, then asks for a frame. The
-  // frame's time starts at the event's own timeStamp, so the browser's queueing
-  // before dispatch counts too.
+  // Runs one input call with the clock at the present. The first pointer input of
+  // a display frame is drawn at once, so its pixels make the next composite; later
+  // ones wait for the animation frame. Latency starts at the event's own timeStamp,
+  // so the browser's queueing before dispatch counts too.
   function input(work, event = null) {
     const now = performance.now();
     call('advance_clock', now);
-    if (firstInputTime === null) firstInputTime = event?.timeStamp ?? now;
+    const first = firstInputTime === null;
+    if (first) firstInputTime = event?.timeStamp ?? now;
     work();
-    requestFrame();
+    if (first && event && !drawnEarly && !frameRequested) {
+      drawnEarly = true;
+      draw(true);
+      requestAnimationFrame(() => { drawnEarly = false; });
+    } else {
+      requestFrame();
+    }
   }
 
   function resizeIfNeeded() {

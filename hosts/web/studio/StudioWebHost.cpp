@@ -31,8 +31,23 @@ void StudioWebHost::setAppearance(platform::Appearance appearance) {
 void StudioWebHost::touch(int64_t pointerId, platform::TouchKind kind, WebTouchPhase phase,
                           std::span<const WebTouchSample> samples) {
     if (samples.empty()) return;
+    const auto undoManager = studio_->undoManager();
+    const std::size_t stepsBefore = undoManager ? undoManager->undoCount() : 0;
     studio_->sendInput(WebSurface::touchInput(pointerId, kind, phase, samples));
+    nameNewStep(stepsBefore);
     changed();
+}
+
+// A stroke, fill or move the canvas registered without a name reads as its tool in
+// the history list.
+void StudioWebHost::nameNewStep(std::size_t stepsBefore) {
+    const auto undoManager = studio_->undoManager();
+    if (!undoManager || undoManager->groupingLevel() > 0 ||
+        undoManager->undoCount() <= stepsBefore || !undoManager->undoActionName().empty())
+        return;
+    std::string name = studioToolName(studio_->tool());
+    if (!name.empty()) name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    undoManager->setActionName(name);
 }
 
 void StudioWebHost::hover(int64_t pointerId, platform::TouchKind kind, WebGesturePhase phase,

@@ -3,6 +3,7 @@
 #include "hosts/studio/StudioHost.h"
 #include "hosts/web/surface/WebSurface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,6 +47,8 @@ class StudioWebHost {
     uint64_t version() const { return studio_ ? studio_->version() : 0; }
 
   private:
+    void nameNewStep(std::size_t stepsBefore);
+
     WebSurface surface_;
     std::unique_ptr<StudioHost> studio_;
     std::string state_;
