@@ -15,10 +15,11 @@ async function draw(page) {
   };
   await page.evaluate(() => window.dotloomStudio.studio.setToggle('verticalSymmetry', true));
   await colour('F2C14E');
-  for (let y = 8; y < 24; y++) await stroke(page, [[8, y], [15, y]]);
+  const line = (x0, x1, y) => Array.from({ length: x1 - x0 + 1 }, (_, i) => [x0 + i, y]);
+  for (let y = 8; y < 24; y++) await stroke(page, line(8, 15, y));
   await colour('30303A');
-  await stroke(page, [[11, 12], [12, 12]]);
-  await stroke(page, [[12, 18], [15, 19]]);
+  await stroke(page, [[11, 12], [12, 12], [11, 13], [12, 13]]);
+  await stroke(page, [[11, 19], [12, 19], [13, 20], [14, 20], [15, 20]]);
   await colour('E05A47');
   await stroke(page, [[9, 16], [10, 16]]);
   await page.evaluate(() => window.dotloomStudio.studio.command('outline'));

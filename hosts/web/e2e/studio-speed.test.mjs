@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { serveAndBrowse } from './harness.mjs';
-import { openStudio, pixelPoint, tap, touch, waitForPixels, waitForState } from './studio-helpers.mjs';
+import { openStudio, pixelPoint, shownPixels, tap, touch, waitForPixels, waitForState } from './studio-helpers.mjs';
 
 const env = serveAndBrowse();
 
@@ -26,7 +26,7 @@ const readStats = (page) => page.evaluate(() => {
   const pick = (values, early) => values.filter((_, i) => stats.early[i] === early);
   return {
     frames: pick(stats.inputFrames, true), work: pick(stats.inputFrameWork, true),
-    later: pick(stats.inputFrames, false), all: [...stats.inputFrames],
+    later: pick(stats.inputFrames, false), all: [...stats.inputFrames], allWork: [...stats.inputFrameWork],
     blits: measureBareBlit(stats.regions.filter((_, i) => stats.early[i])),
   };
 });
@@ -59,7 +59,8 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   const stroke95 = percentile(stroke.frames, 0.95);
   console.log(`speed: pen stroke on 256x256, ${stroke.frames.length} display frames: each frame's first pen input, from the event's own timeStamp ` +
     `to the end of the canvas update that shows it, median ${ms(percentile(stroke.frames, 0.5))}, p95 ${ms(stroke95)} ` +
-    `(${(stroke95 / blit95).toFixed(1)}x the bare blit's p95; target 4x and 8 ms); of which updating (clock, render, blit) p95 ${ms(percentile(stroke.work, 0.95))}; ` +
+    `(${(stroke95 / blit95).toFixed(1)}x the bare blit's p95; target 4x and 8 ms); of which updating (clock, render, blit) p95 ${ms(percentile(stroke.work, 0.95))} ` +
+    `(${(percentile(stroke.work, 0.95) / blit95).toFixed(1)}x the bare blit's p95; timers here tick in 0.1 ms); ` +
     `bare blit of the same damaged regions median ${ms(percentile(stroke.blits, 0.5))}, p95 ${ms(percentile(stroke.blits, 0.95))}; ` +
     `inputs later in a frame, to the animation frame that shows them (${stroke.later.length}), p95 ${ms(percentile(stroke.later.length ? stroke.later : [0], 0.95))}`);
   assert.ok(stroke95 < 250, 'pen frames are not pathologically slow');
@@ -73,11 +74,15 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   await waitForState(page, (state) => state.tool === 'fill' && state.color === '3366CCFF');
   await resetStats(page);
   await tap(page, 128, 128);
-  await waitForPixels(page, [[0, 0], [255, 255]], '3366CC');
+  await waitForState(page, (state) => state.undo.length === 1);
+  await waitForPixels(page, [[128, 128]], '3366CC');
   const fill = await readStats(page);
+  // Whether the fill reached the far corners is the functional test's business;
+  // the figure says what it timed.
+  const corners = await shownPixels(page, [[0, 0], [255, 255]]);
   // The press is the fill; its frame is the first.
   console.log(`speed: whole-region fill of 256x256 pixels, the press's timeStamp to the end of the canvas update showing the fill ${ms(fill.all[0])} ` +
-    `(budget 16.7 ms)`);
+    `(budget 16.7 ms; ${corners.every((c) => c === '3366CC') ? 'all 65536 pixels' : 'NOT the whole region: the fill stopped early'})`);
   assert.ok(fill.all[0] < 500, 'the fill shows');
 
   // A two-finger touch pinch, spreading over 60 moves.
@@ -93,7 +98,8 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   await waitForState(page, (state, before) => state.zoom > before * 1.5, zoomBefore);
   const pinch = await readStats(page);
   console.log(`speed: two-finger touch pinch zoom on 256x256, ${pinch.all.length} canvas updates: first touch input of the update, from the event's timeStamp ` +
-    `to the end of the canvas update, median ${ms(percentile(pinch.all, 0.5))}, p95 ${ms(percentile(pinch.all, 0.95))} (budget 16.7 ms)`);
+    `to the end of the canvas update, median ${ms(percentile(pinch.all, 0.5))}, p95 ${ms(percentile(pinch.all, 0.95))} (budget 16.7 ms); ` +
+    `of which updating (clock, render, blit) median ${ms(percentile(pinch.allWork, 0.5))}, p95 ${ms(percentile(pinch.allWork, 0.95))}`);
   assert.ok(percentile(pinch.all, 0.95) < 500, 'pinch frames show');
   assert.deepEqual(page.problems, []);
   await page.close();

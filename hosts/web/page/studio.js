@@ -307,6 +307,7 @@ function setUpControls() {
     const open = studioElement.dataset.sheet !== 'open';
     studioElement.dataset.sheet = open ? 'open' : 'closed';
     $('panels-button').setAttribute('aria-expanded', String(open));
+    if (open) $('history').querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
   });
   const help = () => $('help-dialog').showModal();
   $('help-button').addEventListener('click', help);

@@ -1,6 +1,7 @@
 #include "hosts/web/studio/StudioWebHost.h"
 
 #include "hosts/web/studio/StudioState.h"
+#include "platform/ui/DynamicColor.h"
 
 namespace dotloom {
 
@@ -14,6 +15,12 @@ void StudioWebHost::start(platform::Size size, double devicePixelRatio, double n
     options.appearance = appearance;
     studio_ = std::make_unique<StudioHost>(options);
     studio_->start();
+    // Around the sprite the window shows the page's stage colour, so the canvas
+    // element and the chrome's stage read as one surface in both appearances.
+    const auto grey = [](int value) {
+        return platform::Color::sRGB(value / 255.0, value / 255.0, (value + 5) / 255.0);
+    };
+    studio_->window()->setBackgroundColor(platform::DynamicColor(grey(225), grey(20)));
     changed();
 }
 
