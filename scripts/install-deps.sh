@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libspng-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
-    clang-14 libclang-rt-14-dev clang-format-14 wrk
+    clang-14 libclang-rt-14-dev clang-format-14 wrk libmicrohttpd-dev
 )
 # Node comes from Debian unless the machine already has one (which is then kept).
 if ! command -v node >/dev/null; then packages+=(nodejs); fi

@@ -1,17 +1,15 @@
 #include "hosts/server/HttpServer.h"
 
-#include "hosts/server/HttpConnection.h"
+#include "hosts/server/RequestAnswer.h"
+
+#include <microhttpd.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace dotloom {
@@ -37,6 +35,7 @@ std::string describeAddress(const sockaddr* address, uint16_t& port) {
 }
 
 // A listening socket on one address; -1 with `error` set when it cannot be had.
+// Made here rather than by the library so that a port in use is told apart.
 int listenOn(const addrinfo& address, int& error) {
     const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC, 0);
     if (fd < 0) return error = errno, -1;
@@ -52,20 +51,88 @@ int listenOn(const addrinfo& address, int& error) {
     return fd;
 }
 
-void setNonBlocking(int fd) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+// Hands the library the path exactly as sent: StaticFiles decodes it once, itself.
+size_t keepEscapes(void*, MHD_Connection*, char* text) {
+    return std::strlen(text);
+}
+
+bool announcesBody(MHD_Connection* connection) {
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    return MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                       MHD_HTTP_HEADER_TRANSFER_ENCODING) ||
+           (length && std::strcmp(length, "0") != 0);
 }
 
 } // namespace
+
+struct HttpServerCallbacks {
+    // Called once the head is in, then for each piece of a body, then once more
+    // with none. A request without a body is answered on that last call, which
+    // keeps the connection; one with a body at once, on the first, and the library
+    // then reads nothing more from that connection, the body included.
+    static MHD_Result request(void* self, MHD_Connection* connection, const char* url,
+                              const char* method, const char*, const char*, size_t* uploadSize,
+                              void** requestState) {
+        auto& server = *static_cast<HttpServer*>(self);
+        static char headSeen, answered;
+        if (*requestState == &answered) {
+            *uploadSize = 0;
+            return MHD_YES;
+        }
+        HttpServer::Connection* state = server.connectionOf(connection);
+        if (!*requestState) {
+            *requestState = &headSeen;
+            if (state) {
+                std::lock_guard lock(server.mutex_);
+                state->awaitingHead = false;
+            }
+            if (!announcesBody(connection)) return MHD_YES;
+        }
+        *requestState = &answered;
+        *uploadSize = 0;
+        const int status =
+            state && state->overLimit
+                ? answerStatusAndClose(connection, 503)
+                : answerRequest(connection, method, url, *server.files_, server.options_);
+        return status ? MHD_YES : MHD_NO;
+    }
+
+    static void connection(void* self, MHD_Connection* connection, void** socketState,
+                           MHD_ConnectionNotificationCode event) {
+        auto& server = *static_cast<HttpServer*>(self);
+        std::lock_guard lock(server.mutex_);
+        if (event == MHD_CONNECTION_NOTIFY_STARTED) {
+            auto state = std::make_unique<HttpServer::Connection>();
+            state->fd =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
+            state->overLimit = server.connections_.size() >= server.options_.maxConnections;
+            state->since = std::chrono::steady_clock::now();
+            *socketState = state.get();
+            server.connections_.emplace(state.get(), std::move(state));
+        } else {
+            server.connections_.erase(static_cast<HttpServer::Connection*>(*socketState));
+            *socketState = nullptr;
+        }
+    }
+
+    // The answer went out: a kept connection now waits for its next head.
+    static void completed(void* self, MHD_Connection* connection, void**,
+                          MHD_RequestTerminationCode) {
+        auto& server = *static_cast<HttpServer*>(self);
+        HttpServer::Connection* state = server.connectionOf(connection);
+        if (!state) return;
+        std::lock_guard lock(server.mutex_);
+        state->awaitingHead = true;
+        state->since = std::chrono::steady_clock::now();
+    }
+};
 
 HttpServer::HttpServer(ServerOptions options) : options_(std::move(options)) {}
 
 HttpServer::~HttpServer() {
     stop();
-    closeAllConnections();
-    if (listenFd_ >= 0) ::close(listenFd_);
-    for (int fd : wakePipe_)
-        if (fd >= 0) ::close(fd);
+    shutDown();
 }
 
 std::optional<std::string> HttpServer::start() {
@@ -80,21 +147,38 @@ std::optional<std::string> HttpServer::start() {
     const std::string service = std::to_string(options_.port);
     if (::getaddrinfo(options_.host.c_str(), service.c_str(), &hints, &found) != 0 || !found)
         return "cannot listen on " + options_.host + ": unknown host";
-    int error = 0;
-    for (const addrinfo* a = found; a && listenFd_ < 0; a = a->ai_next)
-        listenFd_ = listenOn(*a, error);
+    int error = 0, listenFd = -1;
+    for (const addrinfo* a = found; a && listenFd < 0; a = a->ai_next)
+        listenFd = listenOn(*a, error);
     ::freeaddrinfo(found);
-    if (listenFd_ < 0) {
+    if (listenFd < 0) {
         if (error == EADDRINUSE)
             return "port " + service + " on " + options_.host + " is already in use";
         return "cannot listen on " + options_.host + ":" + service + ": " + std::strerror(error);
     }
-
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&bound), &length);
+    ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
     boundHost_ = describeAddress(reinterpret_cast<sockaddr*>(&bound), port_);
-    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return "cannot create a pipe";
+
+    const auto idleSeconds = static_cast<unsigned>(std::max<long>(1, options_.idleTimeout.count()));
+    // Room beyond the limit to tell the excess connections that the server is busy.
+    const auto acceptLimit = static_cast<unsigned>(options_.maxConnections * 2 + 2);
+    // poll, not epoll: in epoll mode this library version times out connections that
+    // are still sending.
+    daemon_ = MHD_start_daemon(
+        MHD_USE_POLL_INTERNAL_THREAD | (bound.ss_family == AF_INET6 ? MHD_USE_IPv6 : 0), 0, nullptr,
+        nullptr, &HttpServerCallbacks::request, this, MHD_OPTION_LISTEN_SOCKET, listenFd,
+        MHD_OPTION_THREAD_POOL_SIZE, 2u, MHD_OPTION_CONNECTION_LIMIT, acceptLimit,
+        MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+        options_.maxHeadBytes, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_UNESCAPE_CALLBACK,
+        &keepEscapes, nullptr, MHD_OPTION_NOTIFY_CONNECTION, &HttpServerCallbacks::connection, this,
+        MHD_OPTION_NOTIFY_COMPLETED, &HttpServerCallbacks::completed, this, MHD_OPTION_END);
+    if (!daemon_) {
+        ::close(listenFd);
+        return "cannot start serving on " + options_.host + ":" + service;
+    }
+    watchdog_ = std::thread([this] { cutStalledHeads(); });
     return std::nullopt;
 }
 
@@ -103,61 +187,50 @@ std::string HttpServer::url() const {
 }
 
 void HttpServer::run() {
-    while (!stopping_) {
-        pollfd entries[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0 && errno != EINTR) break;
-        if (entries[1].revents) break;
-        if (entries[0].revents & POLLIN) acceptOne();
+    {
+        std::unique_lock lock(mutex_);
+        stopped_.wait(lock, [this] { return stopping_; });
     }
-    closeAllConnections();
+    shutDown();
 }
 
 void HttpServer::stop() {
-    stopping_ = true;
-    if (wakePipe_[1] >= 0) {
-        const char byte = 0;
-        [[maybe_unused]] const auto ignored = ::write(wakePipe_[1], &byte, 1);
-    }
-}
-
-void HttpServer::acceptOne() {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    // An answer goes out as a head and then a body. Without this the body of a small
-    // file waits for the client's delayed acknowledgement of the head: some 40 ms
-    // for every request on a kept connection.
-    const int noDelay = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-    {
-        std::lock_guard lock(mutex_);
-        if (connections_.size() < options_.maxConnections) {
-            connections_.insert(fd);
-            std::thread([this, fd] { serveConnection(fd); }).detach();
-            return;
-        }
-    }
-    // Too busy: say so without waiting for the client at all.
-    static constexpr std::string_view busy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-    [[maybe_unused]] const auto ignored = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL);
-    ::close(fd);
-}
-
-void HttpServer::serveConnection(int fd) {
-    setNonBlocking(fd);
-    HttpConnection(fd, *files_, options_).serve();
     std::lock_guard lock(mutex_);
-    // Closed under the lock, so closeAllConnections never shuts down a reused number.
-    connections_.erase(fd);
-    ::close(fd);
-    connectionsEnded_.notify_all();
+    stopping_ = true;
+    stopped_.notify_all();
 }
 
-void HttpServer::closeAllConnections() {
+void HttpServer::shutDown() {
+    if (watchdog_.joinable()) watchdog_.join();
+    if (daemon_) MHD_stop_daemon(daemon_);
+    daemon_ = nullptr;
+}
+
+std::size_t HttpServer::openConnections() {
+    std::lock_guard lock(mutex_);
+    return connections_.size();
+}
+
+HttpServer::Connection* HttpServer::connectionOf(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Connection*>(info->socket_context) : nullptr;
+}
+
+// The library times out only silence, so a client trickling a head a byte at a
+// time would hold its connection for ever; this cuts it once its head is late.
+// Shut down, not closed: the library still owns the descriptor and closes it.
+void HttpServer::cutStalledHeads() {
     std::unique_lock lock(mutex_);
-    for (int fd : connections_)
-        ::shutdown(fd, SHUT_RDWR);
-    connectionsEnded_.wait(lock, [this] { return connections_.empty(); });
+    while (!stopped_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; })) {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& [key, connection] : connections_)
+            if (connection->awaitingHead && !connection->cut &&
+                now - connection->since > options_.headerTimeout) {
+                ::shutdown(connection->fd, SHUT_RDWR);
+                connection->cut = true;
+            }
+    }
 }
 
 } // namespace dotloom

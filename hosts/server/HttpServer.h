@@ -3,17 +3,23 @@
 #include "hosts/server/ServerOptions.h"
 #include "hosts/server/StaticFiles.h"
 
-#include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <thread>
+
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace dotloom {
 
 // A small static file server for the web app: GET and HEAD of the files under one
-// folder, one thread per connection up to a limit, every wait bounded in time.
+// folder, on libmicrohttpd, with a bounded number of connections and every wait
+// bounded in time.
 class HttpServer {
   public:
     explicit HttpServer(ServerOptions options);
@@ -21,9 +27,9 @@ class HttpServer {
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Opens the root and starts listening; on failure returns a one-line reason.
+    // Opens the root, listens and starts serving; on failure returns a one-line reason.
     std::optional<std::string> start();
-    // Accepts and serves connections until stop(); returns once all have ended.
+    // Blocks until stop(), then ends every connection and returns.
     void run();
     // Safe from any thread.
     void stop();
@@ -32,23 +38,39 @@ class HttpServer {
     // The address to open in a browser, e.g. "http://127.0.0.1:8000/".
     std::string url() const;
     const std::string& root() const { return files_->root(); }
+    // Client connections held at this moment.
+    std::size_t openConnections();
 
   private:
-    void acceptOne();
-    void serveConnection(int fd);
-    void closeAllConnections();
+    // What the server keeps of one TCP connection.
+    struct Connection {
+        int fd = -1;
+        // Counted beyond maxConnections: its request is answered 503.
+        bool overLimit = false;
+        // Since when the connection waits for a request head, if it does.
+        bool awaitingHead = true;
+        std::chrono::steady_clock::time_point since;
+        bool cut = false;
+    };
+
+    // The library's callbacks, with its own types, defined beside the server.
+    friend struct HttpServerCallbacks;
+
+    Connection* connectionOf(MHD_Connection* connection);
+    void cutStalledHeads();
+    void shutDown();
 
     ServerOptions options_;
     std::optional<StaticFiles> files_;
-    int listenFd_ = -1;
-    int wakePipe_[2] = {-1, -1};
+    MHD_Daemon* daemon_ = nullptr;
     uint16_t port_ = 0;
     std::string boundHost_;
-    std::atomic<bool> stopping_ = false;
 
     std::mutex mutex_;
-    std::condition_variable connectionsEnded_;
-    std::set<int> connections_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::map<Connection*, std::unique_ptr<Connection>> connections_;
+    std::thread watchdog_;
 };
 
 } // namespace dotloom

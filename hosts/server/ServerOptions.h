@@ -1,7 +1,5 @@
 #pragma once
 
-#include "hosts/server/HttpRequest.h"
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +16,18 @@ struct ServerOptions {
     uint16_t port = 8000;
     std::string root = ".";
 
-    // A client gets this long to send a whole request head...
+    // A request head must arrive in full this long after the connection began to
+    // wait for it, however slowly its bytes trickle in...
     std::chrono::milliseconds headerTimeout{10'000};
-    // ...may keep an idle connection open this long between requests...
-    std::chrono::milliseconds idleTimeout{5'000};
-    // ...and must take some of the response within this time, or it is dropped.
-    std::chrono::milliseconds sendTimeout{10'000};
-    // Connections beyond this many are answered 503 at once.
+    // ...and a connection on which nothing moves for this long (idle between
+    // requests, or a client that has stopped reading its answer) is closed. Whole
+    // seconds: the HTTP library counts in seconds.
+    std::chrono::seconds idleTimeout{5};
+    // Connections beyond this many are answered 503 and closed.
     std::size_t maxConnections = 64;
-    HttpRequestLimits limits;
+    // A longer path is answered 414; a longer request head 431.
+    std::size_t maxTargetBytes = 4096;
+    std::size_t maxHeadBytes = 16384;
 
     // Receives one line per answered request; none when empty.
     std::function<void(std::string_view)> log;

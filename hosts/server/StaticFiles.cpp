@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -18,22 +19,6 @@ int hexValue(char c) {
     return -1;
 }
 
-std::optional<std::string> realPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (!::realpath(path.c_str(), buffer)) return std::nullopt;
-    return std::string(buffer);
-}
-
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The segments of a decoded path without "" and "."; null when one is "..".
 std::optional<std::vector<std::string>> safeSegments(const std::string& path) {
     std::vector<std::string> segments;
@@ -46,6 +31,24 @@ std::optional<std::vector<std::string>> safeSegments(const std::string& path) {
         start = end + 1;
     }
     return segments;
+}
+
+// Opens `name` in the folder `dir` for reading without following a link, and
+// without waiting on a FIFO or a device.
+UniqueFd openEntry(int dir, const std::string& name) {
+    return UniqueFd(::openat(dir, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+}
+
+StaticFiles::Lookup refused(Kind kind) {
+    StaticFiles::Lookup lookup;
+    lookup.kind = kind;
+    return lookup;
+}
+
+StaticFiles::Lookup fileLookup(UniqueFd file, const struct stat& info, std::string name) {
+    StaticFiles::Lookup lookup{Kind::file, std::move(file), static_cast<uint64_t>(info.st_size),
+                               std::move(name)};
+    return lookup;
 }
 
 } // namespace
@@ -69,46 +72,46 @@ std::optional<std::string> percentDecode(std::string_view text) {
 }
 
 std::optional<StaticFiles> StaticFiles::open(const std::string& root) {
-    auto real = realPath(root);
-    if (!real || !isDirectory(*real)) return std::nullopt;
-    return StaticFiles(*real);
-}
-
-std::optional<std::string> StaticFiles::realPathInside(const std::string& path) const {
-    auto real = realPath(path);
-    if (!real) return std::nullopt;
-    if (*real == root_) return real;
-    const std::string prefix = root_ == "/" ? root_ : root_ + "/";
-    if (real->compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    return real;
+    // The root itself is the user's choice, links included; only what lies below
+    // it is held to it.
+    char real[PATH_MAX];
+    if (!::realpath(root.c_str(), real)) return std::nullopt;
+    UniqueFd fd(::open(real, O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    if (!fd) return std::nullopt;
+    return StaticFiles(real, std::move(fd));
 }
 
 StaticFiles::Lookup StaticFiles::resolve(std::string_view target) const {
     const std::string_view rawPath = target.substr(0, target.find_first_of("?#"));
-    if (rawPath.empty() || rawPath.front() != '/') return {Kind::badRequest, {}};
+    if (rawPath.empty() || rawPath.front() != '/') return refused(Kind::badRequest);
     const auto decoded = percentDecode(rawPath);
-    if (!decoded) return {Kind::badRequest, {}};
+    if (!decoded) return refused(Kind::badRequest);
     const auto segments = safeSegments(*decoded);
-    if (!segments) return {Kind::notFound, {}};
+    if (!segments) return refused(Kind::notFound);
 
-    std::string joined = root_;
-    for (const auto& segment : *segments)
-        joined += "/" + segment;
-    const auto real = realPathInside(joined);
-    if (!real) return {Kind::notFound, {}};
-    if (isRegularFile(*real)) return {Kind::file, *real};
-    if (!isDirectory(*real)) return {Kind::notFound, {}};
+    // Every folder on the way is opened from the one before, never through a link.
+    UniqueFd current(::openat(rootFd_.get(), ".", O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    for (const std::string& segment : *segments) {
+        if (!current) return refused(Kind::notFound);
+        current = openEntry(current.get(), segment);
+    }
+    struct stat info {};
+    if (!current || ::fstat(current.get(), &info) != 0) return refused(Kind::notFound);
+    const std::string name = segments->empty() ? std::string() : segments->back();
+    if (S_ISREG(info.st_mode)) return fileLookup(std::move(current), info, name);
+    if (!S_ISDIR(info.st_mode)) return refused(Kind::notFound);
 
     // A folder's relative links only work under a trailing slash, so send the
     // client there first. The leading slashes collapse to one so that the Location
     // can never name another host ("//host/").
     if (decoded->back() != '/') {
         const std::size_t firstKept = rawPath.find_first_not_of('/');
-        return {Kind::redirect, "/" + std::string(rawPath.substr(firstKept)) + "/"};
+        return {Kind::redirect, {}, 0, "/" + std::string(rawPath.substr(firstKept)) + "/"};
     }
-    const auto index = realPathInside(*real + "/index.html");
-    if (!index || !isRegularFile(*index)) return {Kind::notFound, {}};
-    return {Kind::file, *index};
+    UniqueFd index = openEntry(current.get(), "index.html");
+    if (!index || ::fstat(index.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return refused(Kind::notFound);
+    return fileLookup(std::move(index), info, "index.html");
 }
 
 } // namespace dotloom

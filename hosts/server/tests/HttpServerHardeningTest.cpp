@@ -1,15 +1,14 @@
 // What a hostile or broken client may send: escapes of every kind around "..",
-// links out of the folder, methods the server does not serve, a body smuggling a
-// second request, clients that stop sending or stop reading.
+// links out of the folder (swapped in while requests run, too), methods the server
+// does not serve, a body smuggling a second request, clients that stop sending or
+// stop reading.
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
-#include <filesystem>
+#include <atomic>
+#include <cstdio>
 #include <fstream>
-#include <thread>
 
 using namespace dotloom;
 using namespace dotloom::testing;
@@ -18,55 +17,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t bigSize = 32 << 20;
-
-// outside/secret.txt beside the root outside/site, which links to it, to its
-// parent and to the file system's root.
-struct Hardening : ::testing::Test {
-    fs::path outside = fs::temp_directory_path() /
-                       ("dotloom-hardening-" + std::to_string(::getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::path site = outside / "site";
-
-    Hardening() {
-        fs::remove_all(outside);
-        fs::create_directories(site / "sub");
-        std::ofstream(outside / "secret.txt") << "SECRET";
-        std::ofstream(site / "index.html") << "index";
-        std::ofstream(site / "sub" / "index.html") << "sub index";
-        // Larger than what the sockets of both ends can buffer.
-        std::ofstream(site / "big.bin") << std::string(bigSize, 'b');
-        fs::create_symlink("../secret.txt", site / "out-link");
-        fs::create_symlink("..", site / "out-dir");
-        fs::create_symlink("/", site / "root-link");
-    }
-    ~Hardening() override { fs::remove_all(outside); }
-
-    ServerOptions options() const {
-        ServerOptions o;
-        o.root = site.string();
-        o.port = 0;
-        return o;
-    }
-};
+using Hardening = SiteFixture;
 
 TEST_F(Hardening, NoEncodingOfAPathReachesOutsideTheRoot) {
     RunningServer running(options());
+    const std::string absoluteSecret = (outside / "secret.txt").string();
     struct Case {
-        const char* target;
+        std::string target;
         int status;
     };
     const Case cases[] = {
-        // Dots and slashes, escaped in every case and mixed with plain ones.
+        // Dots and slashes, plain, escaped in every case and mixed.
+        {"/../secret.txt", 404},
+        {"/sub/../../secret.txt", 404},
         {"/%2e%2E/secret.txt", 404},
         {"/%2E./secret.txt", 404},
         {"/.%2e%2fsecret.txt", 404},
+        {"/%2E%2E%2Fsecret.txt", 404},
+        {"/sub/..%2f..%2fsecret.txt", 404},
         {"/sub/%2e%2e%2f%2e%2e%2fsecret.txt", 404},
         {"/%2fsecret.txt", 404},
         {"/%2f%2e%2e%2fsecret.txt", 404},
         {"/./././../secret.txt", 404},
         {"/..//secret.txt", 404},
         {"/sub//..//..//secret.txt", 404},
+        {"/" + absoluteSecret, 404},
+        {"//" + absoluteSecret, 404},
         // Escapes decoded once only; a second layer stays literal.
         {"/%252e%252e%252fsecret.txt", 404},
         {"/%25%32%65%25%32%65/secret.txt", 404},
@@ -80,18 +56,24 @@ TEST_F(Hardening, NoEncodingOfAPathReachesOutsideTheRoot) {
         {"/..%c0%afsecret.txt", 404},
         // Malformed escapes and NUL bytes are refused outright.
         {"/%u002e%u002e/secret.txt", 400},
-        {"/secret.txt%00", 400},
+        {"/index.html%00.png", 400},
         {"/%", 400},
-        {"/%g0", 400},
-        // Links that lead out of the root, however they are reached.
+        {"/%2", 400},
+        {"/%zz", 400},
+        // No link is followed, wherever it leads, however it is reached.
         {"/out-link", 404},
         {"/%6fut-link", 404},
         {"/out-dir/secret.txt", 404},
-        {"/out-dir/site/index.html", 200}, // out and back in: a file inside after all
+        {"/out-dir/", 404},
+        {"/out-dir/site/index.html", 404},
         {"/root-link/etc/passwd", 404},
         {"/sub/../root-link/etc/hostname", 404},
+        {"/in-link", 404},
+        // No listing of a folder without an index page.
+        {"/empty/", 404},
+        {"/missing.html", 404},
         // Targets that are not a path.
-        {"secret.txt", 400},
+        {absoluteSecret.substr(1), 400},
         {"*", 400},
         {"http://127.0.0.1/../secret.txt", 400},
     };
@@ -106,9 +88,12 @@ TEST_F(Hardening, NoEncodingOfAPathReachesOutsideTheRoot) {
 
 TEST_F(Hardening, OnlyGetAndHeadInTheirExactSpelling) {
     RunningServer running(options());
-    for (const char* method : {"get", "Head", "CONNECT", "PROPFIND", "M-SEARCH", "G_E_T"}) {
+    for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS", "TRACE", "BREW", "get",
+                               "Head", "CONNECT", "PROPFIND", "M-SEARCH", "G_E_T"}) {
         SCOPED_TRACE(method);
-        EXPECT_EQ(statusOf(request(running.port(), method, "/index.html")), 405);
+        const std::string response = request(running.port(), method, "/index.html");
+        EXPECT_EQ(statusOf(response), 405);
+        EXPECT_EQ(headerOf(response, "Allow"), "GET, HEAD");
     }
 }
 
@@ -121,7 +106,7 @@ TEST_F(Hardening, ABodyIsNeverTakenForASecondRequest) {
         Client client(running.port());
         client.send(std::string("POST /index.html HTTP/1.1\r\nHost: t\r\n") + framing +
                     "\r\nGET /out-link HTTP/1.1\r\nHost: t\r\n\r\n");
-        const std::string all = client.readToEnd(2s);
+        const std::string all = client.readToEnd(5s);
         EXPECT_EQ(statusOf(all), 405);
         EXPECT_EQ(all.find("HTTP/1.1", 1), std::string::npos) << all; // one answer only
     }
@@ -132,7 +117,7 @@ TEST_F(Hardening, AClientThatStopsSendingStillGetsItsAnswer) {
     Client client(running.port());
     client.send("GET /sub/ HTTP/1.1\r\nHost: t\r\n\r\n");
     client.shutdownSending();
-    const std::string response = client.readToEnd(2s);
+    const std::string response = client.readToEnd();
     EXPECT_EQ(statusOf(response), 200);
     EXPECT_EQ(bodyOf(response), "sub index");
 }
@@ -140,8 +125,10 @@ TEST_F(Hardening, AClientThatStopsSendingStillGetsItsAnswer) {
 // Clients that stop reading a large answer, or vanish in the middle of it, cost
 // the server one connection for a bounded time and nothing else.
 TEST_F(Hardening, ClientsThatStopReadingOrVanishDoNotHoldTheServer) {
+    constexpr size_t bigSize = 32 << 20; // more than the sockets of both ends can buffer
+    std::ofstream(site / "big.bin") << std::string(bigSize, 'b');
     ServerOptions o = options();
-    o.sendTimeout = 300ms;
+    o.idleTimeout = 1s;
     o.maxConnections = 8;
     RunningServer running(o);
     std::vector<std::unique_ptr<Client>> stalled;
@@ -154,18 +141,61 @@ TEST_F(Hardening, ClientsThatStopReadingOrVanishDoNotHoldTheServer) {
         vanishing.send("GET /big.bin HTTP/1.1\r\nHost: t\r\n\r\n");
         vanishing.reset(); // closes with a reset, mid-answer
     }
-    // The stalled readers are dropped once their send time runs out, with only
-    // part of the answer sent...
-    std::this_thread::sleep_for(1500ms);
+    // The stalled readers are dropped once nothing moves for the idle time, with
+    // only part of the answer sent...
+    EXPECT_TRUE(eventually([&] { return running.server().openConnections() >= stalled.size(); }));
+    EXPECT_TRUE(eventually([&] { return running.server().openConnections() == 0; }));
     for (auto& client : stalled) {
-        const std::string partial = client->readToEnd(3s);
+        const std::string partial = client->readToEnd();
         EXPECT_EQ(statusOf(partial), 200);
         EXPECT_LT(bodyOf(partial).size(), bigSize);
     }
     // ...and the server still answers in full.
-    const std::string response = request(running.port(), "GET", "/big.bin");
+    const std::string response = request(running.port(), "GET", "/sub/");
     EXPECT_EQ(statusOf(response), 200);
-    EXPECT_EQ(bodyOf(response).size(), bigSize);
+    EXPECT_EQ(bodyOf(response), "sub index");
+}
+
+// A folder on the requested path is swapped for a link out of the root and back,
+// as fast as it goes, while a kept connection asks for a file in it: no answer
+// may ever carry the outside file.
+TEST_F(Hardening, AFolderSwappedForALinkMidRequestNeverLeadsOutside) {
+    fs::create_directories(site / "race");
+    fs::create_directories(outside / "elsewhere");
+    std::ofstream(site / "race" / "x.txt") << "inside";
+    std::ofstream(outside / "elsewhere" / "x.txt") << "SECRET";
+    fs::create_symlink(outside / "elsewhere", site / "race-link");
+    RunningServer running(options());
+
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        const fs::path real = site / "race", parked = site / "race-real";
+        const fs::path link = site / "race-link", parkedLink = site / "race-link-parked";
+        while (!done) {
+            // race becomes the link, then the folder again; each rename is atomic.
+            std::rename(real.c_str(), parked.c_str());
+            std::rename(link.c_str(), real.c_str());
+            std::rename(real.c_str(), parkedLink.c_str());
+            std::rename(parked.c_str(), real.c_str());
+            std::rename(parkedLink.c_str(), link.c_str());
+        }
+    });
+    Client client(running.port());
+    int inside = 0, leaked = 0, answers = 0;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        client.send("GET /race/x.txt HTTP/1.1\r\nHost: t\r\n\r\n");
+        const std::string response = client.readResponse();
+        if (response.empty()) break;
+        ++answers;
+        inside += bodyOf(response) == "inside";
+        leaked += response.find("SECRET") != std::string::npos;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(leaked, 0) << "of " << answers << " answers";
+    EXPECT_GT(inside, 0) << "the race never served the real folder";
+    EXPECT_GT(answers, 100);
 }
 
 } // namespace

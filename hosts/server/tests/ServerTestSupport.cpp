@@ -1,6 +1,7 @@
 #include "ServerTestSupport.h"
 
 #include <arpa/inet.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -8,6 +9,48 @@
 #include <unistd.h>
 
 namespace dotloom::testing {
+
+namespace fs = std::filesystem;
+
+SiteFixture::SiteFixture()
+    : outside(fs::temp_directory_path() /
+              ("dotloom-server-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+      site(outside / "site") {
+    fs::remove_all(outside);
+    fs::create_directories(site / "sub");
+    fs::create_directories(site / "empty");
+    std::ofstream(outside / "secret.txt") << "SECRET";
+    for (const char* name : {"index.html", "app.js", "dotloom.wasm", "style.css", "sticker.png",
+                             "data.json", "icon.svg", "manifest.webmanifest", "notes.unknownext"})
+        std::ofstream(site / name) << "content of " << name;
+    std::ofstream(site / "sub" / "index.html") << "sub index";
+    fs::create_symlink("index.html", site / "in-link");
+    fs::create_symlink("../secret.txt", site / "out-link");
+    fs::create_symlink("..", site / "out-dir");
+    fs::create_symlink("/", site / "root-link");
+}
+
+SiteFixture::~SiteFixture() {
+    std::error_code ignored;
+    fs::remove_all(outside, ignored);
+}
+
+ServerOptions SiteFixture::options() const {
+    ServerOptions o;
+    o.root = site.string();
+    o.port = 0;
+    return o;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 RunningServer::RunningServer(ServerOptions options) {
     options.host = "127.0.0.1";

@@ -2,8 +2,11 @@
 
 #include "hosts/server/HttpServer.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -47,6 +50,29 @@ class Client {
     int fd_ = -1;
     std::string pending_;
 };
+
+// A served folder for one test:
+//   outside/
+//     secret.txt                 must never be served
+//     site/                      the root
+//       index.html  app.js  dotloom.wasm  style.css  sticker.png  data.json  icon.svg
+//       manifest.webmanifest  notes.unknownext  (each "content of NAME")
+//       sub/index.html ("sub index")   empty/
+//       in-link -> index.html   out-link -> ../secret.txt   out-dir -> ..   root-link -> /
+struct SiteFixture : ::testing::Test {
+    std::filesystem::path outside;
+    std::filesystem::path site;
+
+    SiteFixture();
+    ~SiteFixture() override;
+    // The site on an ephemeral loopback port.
+    ServerOptions options() const;
+};
+
+// Polls `condition` until it holds or `limit` passes; true when it held. For
+// events with no notification of their own, under a generous overall limit.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // "GET /path HTTP/1.1" with Connection: close, answered in full.
 std::string request(uint16_t port, const std::string& method, const std::string& target);
