@@ -16,11 +16,21 @@ bool parseInteger(std::string_view text, int64_t& value) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Exactly an optional '#' and 3, 4, 6 or 8 hex digits. The kit's parser reads
+// what it can of other text, which on a command line would paint a wrong colour.
+bool isHexColor(std::string_view text) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    const bool lengthOk =
+        text.size() == 3 || text.size() == 4 || text.size() == 6 || text.size() == 8;
+    return lengthOk && text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
 } // namespace
 
 ColorComponents parseColor(const std::string& option, const std::string& text) {
     if (text == "clear") return ColorComponents::clear;
-    if (auto color = ColorComponents::fromHex(text)) return *color;
+    if (isHexColor(text))
+        if (auto color = ColorComponents::fromHex(text)) return *color;
     throw UsageError(option + ": '" + text +
                      "' is not a colour (use RGB, RGBA, RRGGBB, RRGGBBAA or clear)");
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dotloom::cli {
@@ -39,8 +40,15 @@ std::string systemReason(int error) {
 } // namespace
 
 std::vector<uint8_t> readFile(const std::string& path, size_t limit) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a FIFO does not wait for a writer; anything
+    // but a regular file is refused before a byte is read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw FileError(path, "cannot open: " + systemReason(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw FileError(path, "cannot read: " + systemReason(errno));
+    if (S_ISDIR(info.st_mode)) throw FileError(path, "is a folder");
+    if (!S_ISREG(info.st_mode)) throw FileError(path, "not a regular file");
+    if (uint64_t(info.st_size) > limit) throw FileError(path, "file too large");
     std::vector<uint8_t> bytes;
     uint8_t buffer[1 << 16];
     for (;;) {

@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace dotloom::cli {
@@ -203,6 +205,30 @@ void addTrim(CLI::App& sprite) {
                      [] { return inPlace([](DocumentController& d) { d.trimCanvas(); }); });
 }
 
+// A picture the command writes must be one it can read back: the same pixel
+// limits as for input. Beyond them, say how far this sprite can go.
+void checkExportSize(double scale, int64_t width, int64_t height) {
+    const auto side = [scale](int64_t extent) { return std::ceil(double(extent) * scale); };
+    const auto fits = [&](double s) {
+        const double w = std::ceil(double(width) * s), h = std::ceil(double(height) * s);
+        return w <= platform::pngMaxSide && h <= platform::pngMaxSide &&
+               w * h <= double(platform::pngMaxPixels);
+    };
+    if (fits(scale)) return;
+    int64_t largest =
+        std::min(platform::pngMaxSide / std::max(width, height),
+                 int64_t(std::sqrt(double(platform::pngMaxPixels) / double(width * height))));
+    while (largest > 0 && !fits(double(largest)))
+        --largest;
+    throw UsageError("--scale: " + CLI::detail::to_string(scale) + " makes a picture of " +
+                     CLI::detail::to_string(side(width)) + " x " +
+                     CLI::detail::to_string(side(height)) + " pixels, over the limit of " +
+                     std::to_string(platform::pngMaxSide) + " a side and " +
+                     std::to_string(platform::pngMaxPixels) +
+                     " in all; the largest scale for this " + std::to_string(width) + " x " +
+                     std::to_string(height) + " sprite is " + std::to_string(largest));
+}
+
 void addExport(CLI::App& sprite) {
     struct Options {
         double scale = 10;
@@ -217,6 +243,8 @@ void addExport(CLI::App& sprite) {
                 background = uiColor(parseColor("--background", o->background));
             const double scale = o->scale;
             return Edit([=](SpriteDocument& document) {
+                const auto& bitmap = document.controller().context();
+                checkExportSize(scale, bitmap->width(), bitmap->height());
                 platform::ImageRef image = document.controller().exportImage(scale, background);
                 if (!image)
                     throw UsageError("--scale: " + CLI::detail::to_string(scale) +
@@ -226,7 +254,11 @@ void addExport(CLI::App& sprite) {
                 return image;
             });
         });
-    c->add_option("--scale", o->scale, "enlargement factor")->capture_default_str();
+    c->add_option("--scale", o->scale, "enlargement factor")
+        ->capture_default_str()
+        ->check(CLI::Validator(
+            [](std::string& text) { return text.empty() ? std::string("empty value") : ""; }, "",
+            "not empty"));
     c->add_option("--background", o->background, std::string(colorHelp) + "; default clear");
 }
 

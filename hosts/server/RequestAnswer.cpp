@@ -84,8 +84,8 @@ int sendFile(MHD_Connection* connection, StaticFiles::Lookup& file) {
     const bool part = range.kind == ByteRange::Kind::part;
     const uint64_t first = part ? range.first : 0, length = part ? range.length : file.size;
     auto* source = new FilePart{std::move(file.file), first};
-    MHD_Response* response = MHD_create_response_from_callback(length, 64 * 1024, &readPart,
-                                                                source, &closePart);
+    MHD_Response* response =
+        MHD_create_response_from_callback(length, 64 * 1024, &readPart, source, &closePart);
     if (!response) {
         delete source;
         return sendStatus(connection, 500);
@@ -130,8 +130,7 @@ int answerRequest(MHD_Connection* connection, std::string_view method, std::stri
                   const StaticFiles& files, const ServerOptions& options) {
     const int status = answer(connection, method, target, files, options);
     if (options.log)
-        options.log(std::string(method) + " " + std::string(target) + " " +
-                    std::to_string(status));
+        options.log(std::string(method) + " " + std::string(target) + " " + std::to_string(status));
     return status;
 }
 

@@ -34,6 +34,31 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
+// Where a write to `path` lands: through symbolic links to the file they name, so
+// that a link keeps pointing at the written file. Null when the links loop.
+std::optional<std::filesystem::path> writeTarget(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+// The permission bits a write gives the file: an existing file's own, else those
+// of a new file under the umask. The owner always keeps read and write:
+// Emscripten's file system reports a umask of 0777, which would leave a file
+// nobody can read back.
+mode_t modeFor(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return (0666 & ~mask) | S_IRUSR | S_IWUSR;
+}
+
 } // namespace
 
 ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
@@ -63,11 +88,14 @@ ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
     return {std::move(bytes), {}};
 }
 
-std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& named,
                                              std::span<const uint8_t> bytes) {
+    const auto target = writeTarget(named);
+    if (!target) return failure("cannot write", named, "too many levels of symbolic links");
+    const std::filesystem::path& path = *target;
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return failure("cannot write", path, "it is a directory");
+        return failure("cannot write", named, "it is a directory");
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + string.
     std::string name = ".";
@@ -75,23 +103,19 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
     name += ".XXXXXX";
     std::string temp = (folder / name).string();
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return errnoError("cannot write", path, errno);
+    if (fd < 0) return errnoError("cannot write", named, errno);
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.c_str());
-        return errnoError("cannot write", path, written ? errno : writeError);
+        return errnoError("cannot write", named, written ? errno : writeError);
     }
-    // mkstemp makes the file private; give it the usual permissions of a new file.
-    // The owner always keeps read and write: Emscripten's file system reports a
-    // umask of 0777, which would leave a file nobody can read back.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), (0666 & ~mask) | S_IRUSR | S_IWUSR);
+    // mkstemp makes the file private; give it the permissions it should have.
+    ::chmod(temp.c_str(), modeFor(path));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
-        return errnoError("cannot write", path, error);
+        return errnoError("cannot write", named, error);
     }
     return std::nullopt;
 }

@@ -49,6 +49,13 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"palette", "show", "rgb"}, "rgb"},
         {{"color", "parse", "12345"}, "12345"},
         {{"color", "parse", "#GGG"}, "#GGG"},
+        // Junk around hex digits: the kit would read a wrong colour out of it.
+        {{"color", "parse", "F00 "}, "'F00 ' is not a colour"},
+        {{"color", "parse", "f0g"}, "'f0g' is not a colour"},
+        {{"color", "parse", "#FFF#"}, "'#FFF#' is not a colour"},
+        {{"sprite", "paint", "in.png", "-o", "out.png", "--at", "0,0", "--color", "F00 "},
+         "'F00 ' is not a colour"},
+        {{"sprite", "export", "in.png", "-o", "out.png", "--scale", ""}, "--scale: empty value"},
         {{"color", "highlight", "F00", "--palette"}, "--palette"},
         {{"color", "highlight", "F00", "--palette", "pastel"}, "pastel"},
         {{"color", "shadow", "F00", "--tint"}, "--tint"},

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dotloom::cli::test {
@@ -52,29 +53,56 @@ TEST(Limits, PicturesAboveTheDecoderLimitsAreRefusedAsSpritesAndPalettes) {
     }
 }
 
+// An export must stay readable by the command itself: the decoder's limits hold
+// for what it writes too, and the refusal names the largest scale that fits.
 TEST(Limits, ExportScalesWhoseResultWouldNotFitAreRefused) {
     TemporaryFolder folder;
-    const std::string wide = folder / "wide.png", out = folder / "out.png";
+    const std::string wide = folder / "wide.png", square = folder / "square.png";
+    const std::string out = folder / "out.png";
     ASSERT_EQ(runDotloom({"sprite", "new", "2000", "1", "-o", wide}).exitCode, 0);
+    ASSERT_EQ(runDotloom({"sprite", "new", "16", "16", "-o", square}).exitCode, 0);
     writeBytes(out, {'o', 'l', 'd'});
     struct Row {
-        std::string scale;
-        bool fits;
+        std::string sprite, scale;
+        std::string refusal; // empty when it fits
     };
-    // 2000 × 8 = 16000 fits the largest side of 16384; 2000 × 8.5 does not.
+    // 2000 × 8 = 16000 fits the largest side of 16384; 2000 × 8.5 does not. 16 × 512
+    // squared is 64 Mi pixels, the most in all; 16 × 600 squared is more.
+    const std::string wideLargest = "the largest scale for this 2000 x 1 sprite is 8";
+    const std::string squareLargest = "the largest scale for this 16 x 16 sprite is 512";
     for (const Row& row :
-         {Row{"8", true}, Row{"8.5", false}, Row{"1e308", false}, Row{"1e-300", true}}) {
-        SCOPED_TRACE(row.scale);
+         {Row{wide, "8", ""}, Row{wide, "8.5", wideLargest}, Row{wide, "1e308", wideLargest},
+          Row{wide, "1e-300", ""}, Row{square, "512", ""}, Row{square, "600", squareLargest}}) {
+        SCOPED_TRACE(row.sprite + " at " + row.scale);
         const CommandResult r =
-            runDotloom({"sprite", "export", wide, "-o", out, "--scale", row.scale});
-        if (row.fits) {
+            runDotloom({"sprite", "export", row.sprite, "-o", out, "--scale", row.scale});
+        if (row.refusal.empty()) {
             expectSuccess(r);
             writeBytes(out, {'o', 'l', 'd'});
             continue;
         }
-        expectFailure(r, 2, "--scale");
+        expectFailure(r, 2, "--scale: ");
+        EXPECT_NE(r.err.find(row.refusal), std::string::npos) << r.err;
         EXPECT_EQ(readBytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
     }
+}
+
+// A FIFO would wait for a writer for ever and a device could be read without end:
+// anything but a regular file is refused before a byte is read.
+TEST(Limits, InputsThatAreNotRegularFilesAreRefusedUnread) {
+    TemporaryFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = folder / "out.png";
+    for (const std::string& input : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(input);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"sprite", "trim", input, "-o", out},
+              {"palette", "from-image", input},
+              {"run", input, "--documents", folder.path().string()}})
+            expectFailure(runDotloom(args), 1, input + ": not a regular file");
+    }
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(Limits, SessionScriptsAboveTheSizeLimitAreRefusedUnread) {
@@ -85,11 +113,9 @@ TEST(Limits, SessionScriptsAboveTheSizeLimitAreRefusedUnread) {
         script += R"({"wait": 0}, )";
     script += R"({"wait": 0}]})";
     std::ofstream(folder / "big.json") << script;
-    for (const std::string& path : {folder / "big.json", std::string("/dev/zero")}) {
-        SCOPED_TRACE(path);
-        expectFailure(runDotloom({"run", path, "--documents", folder.path().string()}), 1,
-                      path + ": file too large");
-    }
+    const std::string path = folder / "big.json";
+    expectFailure(runDotloom({"run", path, "--documents", folder.path().string()}), 1,
+                  path + ": file too large");
     EXPECT_FALSE(fs::exists(folder / "TempSticker.png"));
 }
 

@@ -1,13 +1,14 @@
 #include "Expectations.h"
 
+#include "platform/foundation/testing/ScratchDisk.h"
+
 #include <csignal>
-#include <fcntl.h>
-#include <sys/mount.h>
+#include <iostream>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace dotloom::cli::test;
 namespace fs = std::filesystem;
+using platform::testing::ScratchDisk;
 
 namespace {
 
@@ -28,32 +29,6 @@ std::function<void()> fileSizeLimit(rlim_t bytes) {
         setrlimit(RLIMIT_FSIZE, &limit);
     };
 }
-
-// A tiny tmpfs mounted for one test (needs the right to mount; skipped otherwise).
-class SmallTmpfs {
-  public:
-    SmallTmpfs()
-        : mounted_(::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=64k") == 0) {}
-    ~SmallTmpfs() {
-        if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    std::string operator/(const std::string& name) const { return folder_ / name; }
-    const fs::path& path() const { return folder_.path(); }
-
-    // Writes a filler file until the file system is full.
-    void fill() {
-        const int fd = ::open((*this / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        std::vector<char> block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
-
-  private:
-    TemporaryFolder folder_;
-    bool mounted_;
-};
 
 } // namespace
 
@@ -85,27 +60,59 @@ TEST(OutputFiles, UnwritableTargetsAreFileErrors) {
     EXPECT_TRUE(fs::is_empty(folder / "taken"));
 }
 
+// A write that fails half-way, on a disk that fills up or under a file-size
+// limit, leaves the old output byte for byte and no temporary file.
 TEST(OutputFiles, AFailedWriteLeavesTheOldOutputAndNoTemporaryFile) {
     TemporaryFolder folder;
-    const std::string target = folder / "sprite.png";
-    writeBytes(target, {'o', 'l', 'd'});
-    const CommandResult r =
-        runDotloom({"sprite", "new", "2048", "2048", "-o", target}, fileSizeLimit(4096));
-    expectFailure(r, 1, target + ": cannot write");
-    EXPECT_EQ(readBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(folderContents(folder.path()), std::vector<std::string>{"sprite.png"});
+    std::string whyNot;
+    const auto disk = ScratchDisk::mount(64 * 1024, whyNot);
+    struct Row {
+        fs::path folder;
+        std::string side;
+        std::function<void()> childSetup;
+        std::string reason;
+    };
+    std::vector<Row> rows{{folder.path(), "2048", fileSizeLimit(4096), "cannot write"}};
+    if (disk)
+        rows.push_back({disk->path(), "64", {}, "cannot write: No space left on device"});
+    else
+        std::cout << "no full-disk case: cannot mount a scratch disk here (" << whyNot << ")\n";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.folder.string());
+        const std::string target = row.folder / "sprite.png";
+        writeBytes(target, {'o', 'l', 'd'});
+        if (disk && row.folder == disk->path()) disk->fill();
+        const auto before = folderContents(row.folder);
+        const CommandResult r =
+            runDotloom({"sprite", "new", row.side, row.side, "-o", target}, row.childSetup);
+        expectFailure(r, 1, target + ": " + row.reason);
+        EXPECT_EQ(readBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(folderContents(row.folder), before);
+    }
 }
 
-TEST(OutputFiles, AFullDiskLeavesTheOldOutputAndNoTemporaryFile) {
-    SmallTmpfs disk;
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    const std::string target = disk / "sprite.png";
-    writeBytes(target, {'o', 'l', 'd'});
-    disk.fill();
-    const CommandResult r = runDotloom({"sprite", "new", "64", "64", "-o", target});
-    expectFailure(r, 1, target + ": cannot write: No space left on device");
-    EXPECT_EQ(readBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'}));
-    EXPECT_EQ(folderContents(disk.path()), (std::vector<std::string>{"filler", "sprite.png"}));
+// Editing in place keeps the file's permission bits; an output that is a symbolic
+// link is written through it, so the link still names the new picture.
+TEST(OutputFiles, AnOutputKeepsItsModeAndItsLink) {
+    TemporaryFolder folder;
+    fs::create_directory(folder / "real");
+    const std::string file = folder / "real/p.png", link = folder / "link.png";
+    ASSERT_EQ(runDotloom({"sprite", "new", "2", "1", "-o", file}).exitCode, 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/p.png", link);
+
+    expectSuccess(
+        runDotloom({"sprite", "paint", file, "-o", file, "--at", "0,0", "--color", "F00"}));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    expectSuccess(
+        runDotloom({"sprite", "paint", link, "-o", link, "--at", "1,0", "--color", "0F0"}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readPicture(file), (std::vector<std::vector<std::string>>{{"FF0000FF", "00FF00FF"}}));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(folderContents(folder / "real"), std::vector<std::string>{"p.png"});
 }
 
 TEST(OutputFiles, AnExistingOutputIsReplacedWhole) {
