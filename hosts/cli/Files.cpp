@@ -46,7 +46,7 @@ std::vector<uint8_t> readFile(const std::string& path, size_t limit) {
     if (fd.get() < 0) throw FileError(path, "cannot open: " + systemReason(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError(path, "cannot read: " + systemReason(errno));
-    if (S_ISDIR(info.st_mode)) throw FileError(path, "is a folder");
+    if (S_ISDIR(info.st_mode)) throw FileError(path, "cannot read: " + systemReason(EISDIR));
     if (!S_ISREG(info.st_mode)) throw FileError(path, "not a regular file");
     if (uint64_t(info.st_size) > limit) throw FileError(path, "file too large");
     std::vector<uint8_t> bytes;
