@@ -90,8 +90,8 @@ void MessagesViewController::colorSelected(const ColorComponents& colorComponent
 void MessagesViewController::clearTapped(const std::shared_ptr<platform::View>&) {
     auto canvas = canvasView.lock();
     if (!canvas || !canvas->documentController || !canvas->documentController->context()) return;
-    clear(*canvas->documentController->context());
-    canvas->documentController->refresh();
+    // One "Clear" step in a host that keeps a history; none is connected here.
+    canvas->documentController->clearPicture();
 }
 
 void MessagesViewController::printError(const std::string& description) {

@@ -11,13 +11,13 @@ SpriteDocument SpriteDocument::open(const std::string& path) {
     if (!context) throw FileError(path, "picture too large for a sprite");
     // Straight colours, byte for byte: the bitmap stores what the file holds.
     context->drawImage(*image, context->bounds(), platform::BitmapContext::BlendMode::copy);
-    SpriteDocument document(CanvasView::make());
+    SpriteDocument document(DocumentController::make({}));
     document.controller().setContext(std::move(context));
     return document;
 }
 
 platform::ImageRef SpriteDocument::picture() const {
-    return canvas_->documentController->context()->makeImage();
+    return controller_->context()->makeImage();
 }
 
 } // namespace dotloom::cli

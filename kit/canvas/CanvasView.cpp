@@ -57,9 +57,31 @@ void CanvasView::setSpriteZoomScale(double scale) {
     toolSizeChanged(toolSizeCopy);
 }
 
+const platform::ImageRef& CanvasView::spriteCopy() const {
+    static const platform::ImageRef none;
+    return documentController ? documentController->moveSnapshot() : none;
+}
+
 void CanvasView::setSpriteCopy(platform::ImageRef image) {
-    spriteCopy_ = std::move(image);
-    if (spriteCopy_) setContentSize({spriteCopy_->pointWidth(), spriteCopy_->pointHeight()});
+    if (documentController) documentController->setMoveSnapshot(image);
+    // A controller bound to another view does not report back here.
+    if (image && (!documentController || documentController->canvasView.lock().get() != this))
+        moveSnapshotTaken(*image);
+}
+
+void CanvasView::moveSnapshotTaken(const platform::Image& snapshot) {
+    setContentSize({snapshot.pointWidth(), snapshot.pointHeight()});
+}
+
+void CanvasView::showDocumentImage(platform::ImageRef image) {
+    if (auto delegate = canvasDelegate) delegate->canvasViewWillRefresh(*this);
+    spriteView->setImage(std::move(image));
+    if (auto delegate = canvasDelegate) delegate->canvasViewDidRefresh(*this);
+}
+
+void CanvasView::documentSizeChanged() {
+    makeCheckerboard();
+    zoomToFit();
 }
 
 FingerAction CanvasView::fingerAction() const {

@@ -2,6 +2,7 @@
 
 #include "kit/canvas/CanvasViewDelegate.h"
 #include "kit/canvas/FingerAction.h"
+#include "kit/document/DocumentView.h"
 #include "kit/values/PixelPoint.h"
 #include "kit/values/Tool.h"
 #include "platform/graphics/Geometry.h"
@@ -37,7 +38,8 @@ class DocumentController;
 class CanvasView : public platform::ScrollView,
                    public platform::ScrollViewDelegate,
                    public platform::PencilInteractionDelegate,
-                   public platform::GestureRecognizerDelegate {
+                   public platform::GestureRecognizerDelegate,
+                   public DocumentView {
   public:
     using FingerAction = dotloom::FingerAction;
 
@@ -106,8 +108,9 @@ class CanvasView : public platform::ScrollView,
     virtual void setSpriteZoomScale(double scale);
     // Start of a move drag, in sprite-view coordinates.
     std::optional<platform::Point> dragStartPoint;
-    // The picture as it was when a move began; the content takes its size.
-    const platform::ImageRef& spriteCopy() const { return spriteCopy_; }
+    // The picture as it was when a move began (the document's move snapshot); the
+    // content takes its size.
+    const platform::ImageRef& spriteCopy() const;
     virtual void setSpriteCopy(platform::ImageRef image);
 
     // Whether a host may let a pinch begin now.
@@ -122,7 +125,7 @@ class CanvasView : public platform::ScrollView,
     // the sprite scale to 1 when the view is too narrow for 4 × s points a pixel.
     virtual void makeCheckerboard();
     // Remembers the tool's footprint and sizes the hover square to it.
-    virtual void toolSizeChanged(PixelSize size);
+    void toolSizeChanged(PixelSize size) override;
     // Whether the operation in progress is still small enough to discard.
     virtual bool drawnPointsAreCancelable() const;
 
@@ -176,6 +179,14 @@ class CanvasView : public platform::ScrollView,
     void touchesEnded(const platform::TouchSet& touches, const platform::Event* event) override;
     void touchesCancelled(const platform::TouchSet& touches, const platform::Event* event) override;
 
+    // --- Showing the document ----------------------------------------------------------
+
+    // The image goes into the sprite view between the delegate's will- and did-refresh.
+    void showDocumentImage(platform::ImageRef image) override;
+    // A trimmed bitmap gets a new checkerboard and a fit.
+    void documentSizeChanged() override;
+    void moveSnapshotTaken(const platform::Image& snapshot) override;
+
   private:
     std::shared_ptr<CanvasView> self();
     void addGestures();
@@ -185,15 +196,11 @@ class CanvasView : public platform::ScrollView,
     void startMove(const platform::Touch& touch);
     bool finishMove(platform::Point location);
     void finishStroke();
-    // Puts back what the operation in progress painted and forgets it (the caller
-    // refreshes the sprite).
-    void rollBackCurrentOperation();
     void endEyedropperTouch(const platform::Touch& touch);
     void hideHover();
 
     bool zoomEnabled_ = true;
     double spriteZoomScale_ = 2.0;
-    platform::ImageRef spriteCopy_;
 };
 
 using CanvasViewRef = std::shared_ptr<CanvasView>;

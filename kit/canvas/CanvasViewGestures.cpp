@@ -1,7 +1,6 @@
 #include "kit/canvas/CanvasView.h"
 
 #include "kit/document/DocumentController.h"
-#include "platform/foundation/UndoManager.h"
 
 namespace dotloom {
 
@@ -44,31 +43,13 @@ void CanvasView::hoverGesture(platform::HoverGestureRecognizer& recognizer) {
     }
 }
 
-// An operation still in progress when an undo or redo comes (its touch's end held
-// back by a gesture still deciding) is taken back first: its pixels must not stay
-// on the sprite with no step to undo them.
+// The document takes back an edit still in progress first (see undoGesture).
 void CanvasView::doUndo() {
-    DocumentController& document = *documentController;
-    rollBackCurrentOperation();
-    if (auto manager = document.undoManager.lock()) {
-        // Whatever this event cycle registered (a stroke that just ended) goes first.
-        if (manager->groupingLevel() >= 1) {
-            manager->endUndoGrouping();
-            manager->undo();
-        }
-        manager->undo();
-    }
-    document.refresh();
+    documentController->undoGesture();
 }
 
 void CanvasView::doRedo() {
-    DocumentController& document = *documentController;
-    rollBackCurrentOperation();
-    if (auto manager = document.undoManager.lock()) {
-        if (manager->groupingLevel() >= 1) manager->endUndoGrouping();
-        manager->redo();
-    }
-    document.refresh();
+    documentController->redoGesture();
 }
 
 void CanvasView::doUndoForAltGesture() {

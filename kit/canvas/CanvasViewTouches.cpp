@@ -1,6 +1,7 @@
 #include "kit/canvas/CanvasView.h"
 
 #include "kit/document/DocumentController.h"
+#include "kit/document/StepNames.h"
 
 #include <cmath>
 
@@ -81,6 +82,8 @@ void CanvasView::touchesBegan(const platform::TouchSet& touches, const platform:
             setTool(MoveTool{});
     }
     if (!validateTouchesForCurrentTool(touches)) return;
+    // The step keeps the name of the tool the touch began with.
+    document.beginTransaction(stepName(tool()));
 
     // A drag's start belongs to its own touch: should the tool turn into the move
     // tool during another touch, there is no old drag to continue.
@@ -197,41 +200,16 @@ void CanvasView::endEyedropperTouch(const platform::Touch& touch) {
 
 // The whole touch becomes one undo step that writes back what it overwrote.
 void CanvasView::finishStroke() {
-    DocumentController& document = *documentController;
-    if (auto manager = document.undoManager.lock()) {
-        std::weak_ptr<DocumentController> target = documentController;
-        manager->registerUndo([target, record = document.currentOperationPixelPoints] {
-            if (auto controller = target.lock()) controller->applyPixelChanges(record);
-        });
-    }
-    if (auto editor = document.editorDelegate.lock()) editor->documentChanged();
-    document.currentOperationPixelPoints.clear();
-}
-
-void CanvasView::rollBackCurrentOperation() {
-    DocumentController& document = *documentController;
-    const PixelMap record = document.currentOperationPixelPoints;
-    for (const auto& [point, colour] : record)
-        document.setColorComponents(colour, point);
-    document.currentOperationPixelPoints.clear();
+    documentController->commitTransaction();
 }
 
 // False when no move was started, which voids the rest of the touch's end.
 bool CanvasView::finishMove(platform::Point location) {
     if (!dragStartPoint) return false;
-    DocumentController& document = *documentController;
     const platform::Point start = *dragStartPoint;
     const double s = spriteZoomScale_;
-    document.move({roundedPixels(location.x - start.x, s), roundedPixels(location.y - start.y, s)});
-    if (auto manager = document.undoManager.lock()) {
-        std::weak_ptr<DocumentController> target = documentController;
-        const platform::Size back{roundedPixels(start.x - location.x, s),
-                                  roundedPixels(start.y - location.y, s)};
-        manager->registerUndo([target, back] {
-            if (auto controller = target.lock()) controller->undoableMove(back);
-        });
-    }
-    if (auto editor = document.editorDelegate.lock()) editor->documentChanged();
+    documentController->finishMove(
+        {roundedPixels(location.x - start.x, s), roundedPixels(location.y - start.y, s)});
     return true;
 }
 
@@ -244,10 +222,11 @@ void CanvasView::touchesCancelled(const platform::TouchSet& touches, const platf
         drawnPointsAreCancelable() && !document.currentOperationPixelPoints.empty();
     hideHover();
     if (discard) {
-        rollBackCurrentOperation();
+        document.rollBackTransaction();
         document.refresh();
+    } else {
+        document.abandonTransaction();
     }
-    document.currentOperationPixelPoints.clear();
     if (auto delegate = canvasDelegate) delegate->canvasViewTouchesEnded(*this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/document/DocumentView.h"
 #include "kit/document/EditorDelegate.h"
 #include "kit/document/PaintParticlesDelegate.h"
 #include "kit/document/PixelMap.h"
@@ -17,17 +18,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace dotloom {
 
-class CanvasView;
 class Palette;
 
 // The editing engine of one document: its bitmap, palette, tools, symmetry and
-// the record of the pixel operation in progress. Every edit is a method here;
-// touches arrive through the canvas view, which owns this controller and is
-// referred to weakly, like the undo manager and the delegates.
+// the record of the pixel operation in progress. Every edit is a method here.
+// Whatever shows the document (the canvas view, which owns this controller and
+// drives it with touches) is reached through the small `DocumentView` interface
+// and referred to weakly, like the undo manager and the delegates.
 //
 // Always held by a shared_ptr (use `make`): undo steps refer back to the
 // controller weakly.
@@ -35,12 +37,12 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
   public:
     enum class RotateDirection { left, right };
 
-    explicit DocumentController(std::weak_ptr<CanvasView> canvasView);
+    explicit DocumentController(std::weak_ptr<DocumentView> canvasView);
     virtual ~DocumentController() = default;
     DocumentController(const DocumentController&) = delete;
     DocumentController& operator=(const DocumentController&) = delete;
 
-    static std::shared_ptr<DocumentController> make(std::weak_ptr<CanvasView> canvasView);
+    static std::shared_ptr<DocumentController> make(std::weak_ptr<DocumentView> canvasView);
 
     // --- State -------------------------------------------------------------------
 
@@ -85,7 +87,7 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     Tool previousTool = EraserTool{1};
 
     // Assigning a tool of another kind fires the selection haptic and remembers the
-    // old tool; every assignment tells the canvas the brush size and the tool delegate.
+    // old tool; every assignment tells the view the brush size and the tool delegate.
     const Tool& tool() const { return tool_; }
     virtual void setTool(Tool tool);
 
@@ -94,15 +96,49 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     std::weak_ptr<ToolDelegate> toolDelegate;
     std::weak_ptr<EditorDelegate> editorDelegate;
     std::weak_ptr<PaintParticlesDelegate> paintParticlesDelegate;
-    std::weak_ptr<CanvasView> canvasView;
+    // What shows the document; named after the view that does in the extension.
+    std::weak_ptr<DocumentView> canvasView;
+
+    // The picture as it was when a move began; `move` redraws it shifted. Setting
+    // one tells the view.
+    const platform::ImageRef& moveSnapshot() const { return moveSnapshot_; }
+    virtual void setMoveSnapshot(platform::ImageRef snapshot);
 
     // --- Screen and undo -----------------------------------------------------------
 
-    // Puts a snapshot of the bitmap into the canvas's sprite view and notifies.
+    // Shows a snapshot of the bitmap on the view and notifies the editor.
     virtual void refresh();
     // Run the undo manager's next step (if any), then empty the record and refresh.
     virtual void undo();
     virtual void redo();
+    // What the canvas's undo and redo gestures do: an edit still in progress (its
+    // touch's end held back by a gesture still deciding) is rolled back first, and
+    // a group this pass left open is closed; an undo then takes that group back
+    // before the step the user meant. Refreshes, and keeps the record.
+    virtual void undoGesture();
+    virtual void redoGesture();
+
+    // --- Transactions ------------------------------------------------------------------
+    //
+    // Every change reaches the undo manager here, as one step named for a person
+    // ("Pencil", "Trim"). A pixel edit is a transaction on the record: begun with
+    // its step's name, written through the recording operations, then committed
+    // or rolled back. Undoing a step needs no name: the undo manager keeps it.
+
+    virtual void beginTransaction(std::string name);
+    // One step that writes back what the record overwrote (and so can be redone);
+    // tells the editor delegate and empties the record.
+    virtual void commitTransaction();
+    // Writes the record back now, registering nothing, and empties it.
+    virtual void rollBackTransaction();
+    // Keeps what was painted with no step for it (a long stroke the system cancelled).
+    virtual void abandonTransaction();
+    // The name the transaction in progress will commit under.
+    const std::string& transactionName() const { return transactionName_; }
+    // Ends a move drag: the last shift, then one "Move" step back by the same offset.
+    virtual void finishMove(platform::Size deltaPoint);
+    // Clears every pixel as one "Clear" step and refreshes.
+    virtual void clearPicture();
 
     // The recording pixel write: remembers the pixel's present colour in the record
     // (replacing an entry it may have) and writes `colorComponents` as it is. A
@@ -126,7 +162,7 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     // The colour stored at `at`; clear for a point off the bitmap.
     virtual ColorComponents getColorComponents(PixelPoint at) const;
 
-    // Redraws the canvas's `spriteCopy` shifted by `deltaPoint` whole pixels, with
+    // Redraws the move snapshot shifted by `deltaPoint` whole pixels, with
     // wrap-around. No undo step, no refresh.
     virtual void move(platform::Size deltaPoint);
     // A move of the current picture as one undoable (and redoable) step.
@@ -136,8 +172,8 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     virtual void highlight(PixelPoint at, PixelSize size);
     virtual void shadow(PixelPoint at, PixelSize size);
 
-    // Paint-bucket fill of at most `maximumFillCount` connected pixels.
-    virtual void fill(PixelPoint at);
+    // Paint-bucket fill of at most `limit` connected pixels.
+    virtual void fill(PixelPoint at, int64_t limit = maximumFillCount);
     static constexpr int64_t maximumFillCount = 2048;
 
     virtual void flip(bool vertically);
@@ -170,18 +206,25 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     }
     void rememberDab(PixelPoint at, PixelSize size);
     const Palette& effectivePalette() const;
-    std::shared_ptr<CanvasView> canvas() const { return canvasView.lock(); }
+    std::shared_ptr<DocumentView> view() const { return canvasView.lock(); }
     std::weak_ptr<DocumentController> weakSelf() { return weak_from_this(); }
-    void registerUndo(std::function<void(DocumentController&)> action);
+    using Inverse = std::function<void(DocumentController&)>;
+    // The one place steps reach the undo manager; `name` labels the step unless
+    // it is empty or the step is being registered by an undo or redo.
+    void registerStep(const std::string& name, Inverse inverse);
+    enum class HistoryDirection { undo, redo };
+    void runHistory(HistoryDirection direction, bool takeOpenGroupBackFirst);
     void restoreSnapshot(const platform::Image& snapshot);
 
     platform::BitmapContextRef context_;
+    platform::ImageRef moveSnapshot_;
     std::optional<ContextDataManager> contextDataManager_;
     std::optional<PixelPoint> hoverPoint_;
     Tool tool_ = PencilTool{1};
     // Centres of the dabs of the stroke in progress, in drawing order; a filled
     // path follows them.
     std::vector<platform::Point> strokeDabCentres_;
+    std::string transactionName_;
 };
 
 using DocumentControllerRef = std::shared_ptr<DocumentController>;

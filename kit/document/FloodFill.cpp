@@ -6,7 +6,7 @@ namespace dotloom {
 
 // Depth-first over an explicit stack, so no region shape can exhaust the call
 // stack; the bound keeps one fill short on a large bitmap.
-void DocumentController::fill(PixelPoint at) {
+void DocumentController::fill(PixelPoint at, int64_t limit) {
     if (!contextDataManager_) return;
     const int64_t width = context_->width(), height = context_->height();
     if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) return;
@@ -19,7 +19,7 @@ void DocumentController::fill(PixelPoint at) {
 
     std::vector<PixelPoint> stack{at};
     int64_t painted = 0;
-    while (painted < maximumFillCount && !stack.empty()) {
+    while (painted < limit && !stack.empty()) {
         const PixelPoint p = stack.back();
         stack.pop_back();
         if (p.y < 0 || p.y > height - 1 || p.x < 0 || p.x > width - 1) continue;

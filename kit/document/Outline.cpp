@@ -40,19 +40,28 @@ void DocumentController::outline(std::optional<ColorComponents> colorComponents)
     if (!contextDataManager_) return;
     const std::vector<RimPixel> rim =
         findRim(*contextDataManager_, context_->width(), context_->height());
-    // The whole rim is one undo step; undoing clears it again and cannot be redone.
-    auto manager = undoManager.lock();
-    if (manager) manager->beginUndoGrouping();
-    for (const RimPixel& pixel : rim) {
-        const ColorComponents color =
-            colorComponents ? *colorComponents : effectivePalette().shadow(pixel.neighbour);
-        registerUndo([point = pixel.point](DocumentController& controller) {
-            controller.setColorComponents(ColorComponents::clear, point);
+    // The whole rim is one undo step; undoing clears it again and registers
+    // nothing, so it cannot be redone.
+    beginTransaction("Outline");
+    for (const RimPixel& pixel : rim)
+        setColorComponents(colorComponents ? *colorComponents
+                                           : effectivePalette().shadow(pixel.neighbour),
+                           pixel.point);
+    if (!rim.empty()) {
+        auto manager = undoManager.lock();
+        // Its own group even when this pass registers more after it.
+        if (manager) manager->beginUndoGrouping();
+        std::vector<PixelPoint> points;
+        points.reserve(rim.size());
+        for (const RimPixel& pixel : rim)
+            points.push_back(pixel.point);
+        registerStep("Outline", [points = std::move(points)](DocumentController& controller) {
+            for (auto it = points.rbegin(); it != points.rend(); ++it)
+                controller.setColorComponents(ColorComponents::clear, *it);
         });
-        setColorComponents(color, pixel.point);
+        if (manager) manager->endUndoGrouping();
     }
-    if (manager) manager->endUndoGrouping();
-    currentOperationPixelPoints.clear();
+    abandonTransaction(); // the step above is the rim's own
     refresh();
 }
 

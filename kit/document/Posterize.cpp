@@ -25,7 +25,8 @@ void DocumentController::posterize() {
             p[2] = posterizeChannel(p[2]);
         }
     }
-    registerUndo([snapshot](DocumentController& controller) {
+    // Undoing puts the bytes back and registers nothing, so it cannot be redone.
+    registerStep("Posterize", [snapshot](DocumentController& controller) {
         controller.restoreSnapshot(*snapshot);
         controller.refresh();
     });

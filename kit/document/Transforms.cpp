@@ -1,4 +1,3 @@
-#include "kit/canvas/CanvasView.h"
 #include "kit/document/BitmapTransforms.h"
 #include "kit/document/DocumentController.h"
 
@@ -21,9 +20,8 @@ std::optional<int64_t> wholePixels(double offset, int64_t limit) {
 } // namespace
 
 void DocumentController::move(platform::Size deltaPoint) {
-    auto canvas = this->canvas();
-    if (!canvas || !context_ || !canvas->spriteCopy()) return;
-    const platform::Image& sprite = *canvas->spriteCopy();
+    if (!context_ || !moveSnapshot_) return;
+    const platform::Image& sprite = *moveSnapshot_;
     const int64_t limit =
         2 * (context_->width() + context_->height() + sprite.width() + sprite.height());
     const auto dx = wholePixels(deltaPoint.width, limit);
@@ -33,21 +31,21 @@ void DocumentController::move(platform::Size deltaPoint) {
 }
 
 void DocumentController::undoableMove(platform::Size deltaPoint) {
-    auto canvas = this->canvas();
-    if (!canvas || !context_) return;
-    canvas->setSpriteCopy(context_->makeImage());
+    if (!context_) return;
+    setMoveSnapshot(context_->makeImage());
     move(deltaPoint);
     const platform::Size back{-deltaPoint.width, -deltaPoint.height};
-    registerUndo([back](DocumentController& controller) { controller.undoableMove(back); });
+    registerStep("Move", [back](DocumentController& controller) { controller.undoableMove(back); });
 }
 
 void DocumentController::flip(bool vertically) {
     if (!context_) return;
     flipPixels(*context_, vertically);
-    registerUndo([vertically](DocumentController& controller) {
-        controller.flip(vertically);
-        controller.refresh();
-    });
+    registerStep(vertically ? "Flip Vertically" : "Flip Horizontally",
+                 [vertically](DocumentController& controller) {
+                     controller.flip(vertically);
+                     controller.refresh();
+                 });
     refresh();
 }
 
@@ -57,10 +55,11 @@ void DocumentController::rotate(RotateDirection direction) {
     rotatePixels(*context_, *snapshot, direction == RotateDirection::right);
     const RotateDirection back =
         direction == RotateDirection::right ? RotateDirection::left : RotateDirection::right;
-    registerUndo([back](DocumentController& controller) {
-        controller.rotate(back);
-        controller.refresh();
-    });
+    registerStep(direction == RotateDirection::left ? "Rotate Left" : "Rotate Right",
+                 [back](DocumentController& controller) {
+                     controller.rotate(back);
+                     controller.refresh();
+                 });
     refresh();
 }
 

@@ -1,4 +1,3 @@
-#include "kit/canvas/CanvasView.h"
 #include "kit/document/DocumentController.h"
 
 #include <cstring>
@@ -56,12 +55,9 @@ void DocumentController::trimCanvas() {
                     rowBytes);
     setContext(std::move(trimmed));
     refresh();
-    if (auto canvas = this->canvas()) {
-        canvas->makeCheckerboard();
-        canvas->zoomToFit();
-    }
+    if (auto view = this->view()) view->documentSizeChanged();
     // The trim stays; the history still gains a step for it.
-    registerUndo([](DocumentController&) {});
+    registerStep("Trim", [](DocumentController&) {});
 }
 
 } // namespace dotloom

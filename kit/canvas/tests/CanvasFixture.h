@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/canvas/CanvasView.h"
+#include "kit/canvas/tests/CanvasRecorder.h"
 #include "kit/document/DocumentController.h"
 #include "kit/document/tests/DocumentFixture.h"
-#include "kit/document/tests/Recorder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/graphics/BitmapContext.h"
@@ -31,7 +31,7 @@ struct CanvasFixture {
     CanvasViewRef canvas;
     DocumentControllerRef document;
     std::shared_ptr<platform::UndoManager> undoManager;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<CanvasRecorder> recorder;
 
     explicit CanvasFixture(int64_t width = 16, int64_t height = 16,
                            platform::Size screen = {375, 600},
@@ -45,7 +45,7 @@ struct CanvasFixture {
         document = canvas->documentController;
         document->setContext(platform::BitmapContext::make(width, height));
         document->undoManager = undoManager;
-        recorder = Recorder::attach(*document);
+        recorder = CanvasRecorder::attach(*canvas);
         canvas->setupView();
         loop->advance(0.2); // the deferred fit, then the end of its override
         recorder->log.clear();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/canvas/CanvasView.h"
 #include "kit/document/DocumentController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UndoManager.h"
@@ -68,15 +67,15 @@ inline std::string rows(std::initializer_list<const char*> lines) {
     return text;
 }
 
-// A canvas with its document controller on a fresh W × H bitmap, an undo manager
-// on a manual run loop, and every event run as one pass of that loop.
+// A document controller on a fresh W × H bitmap, with no view until a recorder is
+// attached, an undo manager on a manual run loop, and every event run as one pass
+// of that loop.
 struct Document {
     std::shared_ptr<platform::RunLoop> loop =
         std::make_shared<platform::RunLoop>(std::make_shared<platform::ManualClock>());
     std::shared_ptr<platform::UndoManager> undoManager =
         std::make_shared<platform::UndoManager>(loop.get());
-    std::shared_ptr<CanvasView> canvas = CanvasView::make();
-    std::shared_ptr<DocumentController> controller = canvas->documentController;
+    std::shared_ptr<DocumentController> controller = DocumentController::make({});
 
     explicit Document(int64_t width = 16, int64_t height = 16, int64_t bytesPerRow = 0) {
         controller->setContext(platform::BitmapContext::make(width, height, bytesPerRow));
@@ -141,17 +140,10 @@ struct Document {
         event([&] { controller->redo(); });
     }
 
-    // What the canvas does when a drawing touch ends: one pixel-map undo step.
+    // A drawing touch's end, as the canvas ends it: the transaction becomes one step.
     void endTouch() const {
         event([&] {
-            const PixelMap record = controller->currentOperationPixelPoints;
-            if (auto manager = controller->undoManager.lock()) {
-                std::weak_ptr<DocumentController> weak = controller;
-                manager->registerUndo([weak, record] {
-                    if (auto c = weak.lock()) c->applyPixelChanges(record);
-                });
-            }
-            controller->currentOperationPixelPoints.clear();
+            controller->commitTransaction();
             controller->currentOperationFirstPixelPoint.reset();
             controller->currentOperationLastPixelPoint.reset();
         });

@@ -7,9 +7,11 @@ using namespace dotloom::test;
 using platform::SelectionFeedbackGenerator;
 
 TEST(DocumentState, NewControllerStartsWithThePencilAndNoBitmap) {
-    auto canvas = CanvasView::make();
-    const auto& c = *canvas->documentController;
-    EXPECT_EQ(c.canvasView.lock(), canvas);
+    auto view = std::make_shared<Recorder>();
+    const auto controller = DocumentController::make(view);
+    const auto& c = *controller;
+    EXPECT_EQ(c.canvasView.lock(), view);
+    EXPECT_TRUE(view->log.empty()); // the view is not touched
     EXPECT_EQ(c.tool(), Tool(PencilTool{1}));
     EXPECT_EQ(c.previousTool, Tool(EraserTool{1}));
     EXPECT_EQ(c.toolColorComponents, makeColor(0, 0, 0, 255));
@@ -22,7 +24,7 @@ TEST(DocumentState, NewControllerStartsWithThePencilAndNoBitmap) {
     EXPECT_EQ(c.shadowTool.width, 1);
 }
 
-TEST(DocumentState, ToolAssignmentTellsTheCanvasAndDelegateAndTapsOnAKindChange) {
+TEST(DocumentState, ToolAssignmentTellsTheViewAndDelegateAndTapsOnAKindChange) {
     struct Case {
         Tool from, to;
         bool kindChanges;
@@ -47,7 +49,7 @@ TEST(DocumentState, ToolAssignmentTellsTheCanvasAndDelegateAndTapsOnAKindChange)
 
         EXPECT_EQ(SelectionFeedbackGenerator::firingCount() - taps, c.kindChanges ? 1u : 0u);
         EXPECT_EQ(doc->previousTool, c.kindChanges ? c.from : previous);
-        EXPECT_EQ(doc.canvas->toolSizeCopy, c.brush);
+        EXPECT_EQ(recorder->toolSize, c.brush);
         EXPECT_EQ(recorder->tools, std::vector<Tool>{c.to});
         EXPECT_EQ(doc->tool(), c.to);
     }
@@ -103,21 +105,20 @@ TEST(DocumentState, EveryHoverAssignmentReachesTheEditor) {
     EXPECT_FALSE(recorder->hover);
 }
 
-TEST(DocumentState, RefreshShowsASnapshotBetweenTheCanvasCallbacks) {
+TEST(DocumentState, RefreshShowsASnapshotOnTheViewThenTellsTheEditor) {
     Document doc(3, 2);
+    doc->refresh(); // no view yet: the editor still hears of it
     auto recorder = Recorder::attach(*doc.controller);
     doc.draw("R.K\n.GB");
     doc->refresh();
-    EXPECT_EQ(recorder->log,
-              (std::vector<std::string>{"willRefresh", "didRefresh", "documentChanged"}));
-    ASSERT_TRUE(recorder->imageSeenAfterRefresh);
-    EXPECT_EQ(recorder->imageSeenAfterRefresh, doc.canvas->spriteView->image());
-    EXPECT_EQ(recorder->imageSeenAfterRefresh->scale(), 1.0);
-    EXPECT_EQ(picture(*recorder->imageSeenAfterRefresh), rows({"R.K", ".GB"}));
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"showImage", "documentChanged"}));
+    ASSERT_TRUE(recorder->shownImage);
+    EXPECT_EQ(recorder->shownImage->scale(), 1.0);
+    EXPECT_EQ(picture(*recorder->shownImage), rows({"R.K", ".GB"}));
 
     // The image is a snapshot: later writes do not show until the next refresh.
     doc.set({0, 0}, colour('K'));
-    EXPECT_EQ(picture(*doc.canvas->spriteView->image()), rows({"R.K", ".GB"}));
+    EXPECT_EQ(picture(*recorder->shownImage), rows({"R.K", ".GB"}));
 }
 
 TEST(DocumentState, UndoWithoutAManagerStillEmptiesTheRecordAndRefreshesOnce) {

@@ -7,17 +7,6 @@
 using namespace dotloom;
 using namespace dotloom::test;
 
-namespace {
-
-// A canvas that counts what trimming asks of it.
-struct CountingCanvas : CanvasView {
-    int checkerboards = 0, fits = 0;
-    void makeCheckerboard() override { ++checkerboards; }
-    void zoomToFit() override { ++fits; }
-};
-
-} // namespace
-
 TEST(Outline, RimsEdgeNeighboursWithTheShadowOfTheShape) {
     Document doc(5, 5);
     doc.set({2, 2}, makeColor(0xFF, 0x33, 0x29));
@@ -112,9 +101,9 @@ TEST(Posterize, SendsColourChannelsToFourLevelsAndKeepsOpacity) {
 }
 
 TEST(Trim, CropsToTheVisiblePixels) {
-    auto canvas = std::make_shared<CountingCanvas>();
-    canvas->documentController = DocumentController::make(canvas);
-    auto& doc = *canvas->documentController;
+    auto view = std::make_shared<Recorder>();
+    auto controller = DocumentController::make(view);
+    auto& doc = *controller;
     doc.setContext(platform::BitmapContext::make(16, 16));
     ContextDataManager(*doc.context()).setColorComponents(colour('R'), {3, 5});
     ContextDataManager(*doc.context()).setColorComponents(colour('G'), {10, 12});
@@ -125,9 +114,9 @@ TEST(Trim, CropsToTheVisiblePixels) {
     EXPECT_EQ(symbol(doc.getColorComponents({7, 7})), 'G');
     EXPECT_FALSE(doc.context()->shouldAntialias());
     EXPECT_EQ(doc.contextDataManager()->dataPointer, doc.context()->data());
-    EXPECT_EQ(canvas->checkerboards, 1);
-    EXPECT_EQ(canvas->fits, 1);
-    EXPECT_EQ(canvas->spriteView->image()->width(), 8);
+    // Shown first, then fitted.
+    EXPECT_EQ(view->log, (std::vector<std::string>{"showImage", "sizeChanged"}));
+    EXPECT_EQ(view->shownImage->width(), 8);
 }
 
 TEST(Trim, KeepsPixelsInTheCornersOfTheBox) {

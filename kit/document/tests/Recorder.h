@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kit/canvas/CanvasView.h"
 #include "kit/document/DocumentController.h"
 
 #include <algorithm>
@@ -9,12 +8,13 @@
 
 namespace dotloom::test {
 
-// Implements every interface the controller calls and logs the calls in order.
+// Implements every interface the controller calls and logs the calls in order;
+// attached, it is the controller's view as well as its delegates.
 struct Recorder : ToolDelegate,
                   EditorDelegate,
                   RecentColorDelegate,
                   PaintParticlesDelegate,
-                  CanvasViewDelegate {
+                  DocumentView {
     std::vector<std::string> log;
     std::vector<Tool> tools;
     std::optional<PixelPoint> hover;
@@ -22,21 +22,28 @@ struct Recorder : ToolDelegate,
     std::vector<std::pair<ColorComponents, PixelPoint>> eyedrops;
     std::vector<ColorComponents> recentColors;
     std::vector<std::pair<platform::Color, PixelPoint>> particles;
-    platform::ImageRef imageSeenAfterRefresh;
+    platform::ImageRef shownImage;
+    PixelSize toolSize{1, 1};
+    int sizeChanges = 0;
+    int snapshots = 0;
 
     int count(const std::string& entry) const {
         return int(std::count(log.begin(), log.end(), entry));
     }
 
-    // Connects to every delegate slot of a controller (and of its canvas).
+    // Becomes the view and every delegate of a controller.
     static std::shared_ptr<Recorder> attach(DocumentController& controller) {
         auto recorder = std::make_shared<Recorder>();
+        connectDelegates(controller, recorder);
+        controller.canvasView = recorder;
+        return recorder;
+    }
+    static void connectDelegates(DocumentController& controller,
+                                 const std::shared_ptr<Recorder>& recorder) {
         controller.toolDelegate = recorder;
         controller.editorDelegate = recorder;
         controller.recentColorDelegate = recorder;
         controller.paintParticlesDelegate = recorder;
-        if (auto canvas = controller.canvasView.lock()) canvas->canvasDelegate = recorder;
-        return recorder;
     }
 
     void toolChanged(const Tool& tool) override {
@@ -62,14 +69,16 @@ struct Recorder : ToolDelegate,
         particles.push_back({color, at});
         log.push_back("paintParticles");
     }
-    void canvasViewWillRefresh(CanvasView&) override { log.push_back("willRefresh"); }
-    void canvasViewDidRefresh(CanvasView& c) override {
-        imageSeenAfterRefresh = c.spriteView->image();
-        log.push_back("didRefresh");
+    void showDocumentImage(platform::ImageRef image) override {
+        shownImage = std::move(image);
+        log.push_back("showImage");
     }
-    void canvasViewTouchesBegan(CanvasView&) override { log.push_back("touchesBegan"); }
-    void canvasViewTouchesEnded(CanvasView&) override { log.push_back("touchesEnded"); }
-    void showColorPalette() override { log.push_back("showColorPalette"); }
+    void toolSizeChanged(PixelSize size) override { toolSize = size; }
+    void documentSizeChanged() override {
+        ++sizeChanges;
+        log.push_back("sizeChanged");
+    }
+    void moveSnapshotTaken(const platform::Image&) override { ++snapshots; }
 };
 
 } // namespace dotloom::test

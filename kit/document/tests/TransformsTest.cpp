@@ -10,7 +10,7 @@ using Direction = DocumentController::RotateDirection;
 namespace {
 
 void startMove(const Document& doc) {
-    doc.canvas->setSpriteCopy(doc.context().makeImage());
+    doc->setMoveSnapshot(doc.context().makeImage());
 }
 
 } // namespace
@@ -57,7 +57,7 @@ TEST(Move, ShiftsOfAWholeSizeOrMoreLeaveUncoveredPixelsClear) {
     EXPECT_EQ(doc.picture(), rows({"WWWWWWWWWWWWWWWW", "BKRGBKRGBKRGBKRG"}));
 }
 
-TEST(Move, DoesNothingWithoutASpriteCopyOrCanvas) {
+TEST(Move, DoesNothingWithoutASnapshot) {
     Document doc(2, 1);
     doc.draw("RG");
     doc->move({1, 0});
@@ -110,12 +110,12 @@ TEST(Flip, UndoFlipsBackAndRedoFlipsAgain) {
     auto recorder = Recorder::attach(*doc.controller);
     doc.event([&] { doc->flip(true); });
     EXPECT_EQ(doc.picture(), rows({"B..", "RG."}));
-    EXPECT_EQ(recorder->count("didRefresh"), 1);
+    EXPECT_EQ(recorder->count("showImage"), 1);
     doc.undo();
     EXPECT_EQ(doc.picture(), rows({"RG.", "B.."}));
     doc.redo();
     EXPECT_EQ(doc.picture(), rows({"B..", "RG."}));
-    EXPECT_EQ(picture(*doc.canvas->spriteView->image()), doc.picture());
+    EXPECT_EQ(picture(*recorder->shownImage), doc.picture());
 }
 
 TEST(Rotate, TurnsSquaresAQuarterAndFourTurnsRestore) {
