@@ -215,7 +215,7 @@ class Session {
     }
 
     // A drawing touch: dabs of one colour and size, the closed-path fill perhaps,
-    // then the one undo step the canvas registers when the touch ends.
+    // then the one undo step the touch's end commits.
     void stroke(FuzzInput& in) {
         controller_->verticalSymmetry = in.flag();
         controller_->horizontalSymmetry = in.flag();
@@ -238,13 +238,9 @@ class Session {
     }
 
     template <class Work> void touch(FuzzInput&, Work&& work) {
+        controller_->beginTransaction("Pencil");
         work();
-        const PixelMap record = controller_->currentOperationPixelPoints;
-        std::weak_ptr<DocumentController> weak = controller_;
-        undoManager_->registerUndo([weak, record] {
-            if (auto c = weak.lock()) c->applyPixelChanges(record);
-        });
-        controller_->currentOperationPixelPoints.clear();
+        controller_->commitTransaction();
         controller_->currentOperationFirstPixelPoint.reset();
         controller_->currentOperationLastPixelPoint.reset();
         controller_->refresh();
