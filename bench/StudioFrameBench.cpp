@@ -4,8 +4,8 @@
 // what changed. The baseline, measured in the same run, is a plain copy of the
 // framebuffer (what handing a frame to a browser canvas costs at least). A pen
 // batch should cost at most about four copies; a fill of the whole sprite must fit
-// one 16.7 ms frame (`op_ns/unit` is the time per frame). Until the kit's fill takes
-// a limit, the Studio's fill stops at the kit's default bound of 2048 pixels.
+// one 16.7 ms frame (`op_ns/unit` is the time per frame). The Studio's fill covers
+// the whole region, all 65,536 pixels.
 #include "BenchSupport.h"
 
 #include "hosts/studio/StudioHost.h"

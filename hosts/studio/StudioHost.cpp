@@ -47,6 +47,8 @@ void StudioHost::start() {
         document.editorDelegate = delegates_;
         document.recentColorDelegate = delegates_;
         document.paintParticlesDelegate = delegates_;
+        // An editor fills the whole region, up to a 256 x 256 sprite.
+        canvas_->fillLimit = maximumSpriteSide * maximumSpriteSide;
         canvas_->setupView();
         canvas_->layer()->magnificationFilter = platform::LayerFilter::nearest;
         window_->addSubview(canvas_);

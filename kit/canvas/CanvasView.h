@@ -2,6 +2,7 @@
 
 #include "kit/canvas/CanvasViewDelegate.h"
 #include "kit/canvas/FingerAction.h"
+#include "kit/document/DocumentController.h"
 #include "kit/document/DocumentView.h"
 #include "kit/values/PixelPoint.h"
 #include "kit/values/Tool.h"
@@ -100,6 +101,8 @@ class CanvasView : public platform::ScrollView,
     bool applePencilCanEyedrop = true;
     // Fill the closed path of a finished pencil stroke.
     bool shouldFillPaths = false;
+    // Most pixels one tap of the fill tool paints; an editor may lift the bound.
+    int64_t fillLimit = DocumentController::maximumFillCount;
     // A user pinch is in progress; size changes do not re-fit meanwhile.
     bool userWillStartZooming = false;
 

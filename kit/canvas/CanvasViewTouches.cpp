@@ -170,7 +170,7 @@ void CanvasView::touchesEnded(const platform::TouchSet& touches, const platform:
             return;
         }
     } else if (isTool<FillTool>(tool())) {
-        document.fill(at);
+        document.fill(at, fillLimit);
         finishStroke();
         document.refresh();
     } else {

@@ -214,6 +214,15 @@ TEST_F(StudioHostTest, WidthsToolsAndNewSprites) {
     EXPECT_NEAR(host.pointsPerPixel() * 256, 320, 0.01);
 }
 
+TEST_F(StudioHostTest, FillCoversAWholeRegionBeyondTheKitsDefaultBound) {
+    ASSERT_TRUE(host.newSprite(256, 256));
+    host.setTool(StudioTool::fill);
+    tap(128, 128);
+    for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {128, 128}})
+        EXPECT_EQ(opacityAt(x, y), 255) << x << "," << y;
+    EXPECT_EQ(host.undoNames(), (Names{"Fill"}));
+}
+
 TEST_F(StudioHostTest, ZoomButtonsStayWithinLimitsAndFitComesBack) {
     ASSERT_TRUE(host.newSprite(64, 64));
     const double fit = host.zoomScale();
