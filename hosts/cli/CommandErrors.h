@@ -16,4 +16,9 @@ struct FileError : std::runtime_error {
         : std::runtime_error(path + ": " + reason) {}
 };
 
+// Files of a batch failed, each already reported on a line of its own. Exit code 1.
+struct BatchFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 } // namespace dotloom::cli

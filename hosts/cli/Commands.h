@@ -15,5 +15,7 @@ void registerColorCommands(CLI::App& app);
 void registerSpriteCommands(CLI::App& app);
 void registerServeCommands(CLI::App& app);
 void registerRunCommands(CLI::App& app);
+void registerSheetCommands(CLI::App& app);
+void registerHelpCommand(CLI::App& app);
 
 } // namespace dotloom::cli

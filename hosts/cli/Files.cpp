@@ -15,10 +15,6 @@ namespace dotloom::cli {
 
 namespace {
 
-// Big enough for any PNG within the decoder's pixel limits, small enough that
-// pointing a command at a device or a huge file fails quickly.
-constexpr size_t pngFileLimit = size_t(1) << 30;
-
 class FileDescriptor {
   public:
     explicit FileDescriptor(int fd) : fd_(fd) {}

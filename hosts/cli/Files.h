@@ -10,6 +10,10 @@
 // File access for commands. Failures throw FileError naming the path.
 namespace dotloom::cli {
 
+// Big enough for any PNG within the decoder's pixel limits, small enough that
+// pointing a command at a device or a huge file fails quickly.
+inline constexpr size_t pngFileLimit = size_t(1) << 30;
+
 // Reads a whole file of at most `limit` bytes.
 std::vector<uint8_t> readFile(const std::string& path, size_t limit);
 

@@ -1,9 +1,12 @@
 #include "hosts/cli/Arguments.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/Examples.h"
+#include "hosts/cli/FileArguments.h"
 #include "hosts/cli/Files.h"
 #include "hosts/cli/PaletteFiles.h"
 #include "hosts/cli/SpriteDocument.h"
+#include "hosts/cli/Streams.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Png.h"
 
@@ -25,21 +28,18 @@ using Prepare = std::function<Edit()>;
 
 const char* const colorHelp = "RGB, RGBA, RRGGBB or RRGGBBAA with an optional '#', or clear";
 
-// Adds `name` with the IN and -o OUT every sprite edit has.
+// Adds `name` with the inputs and outputs every sprite edit has (FileArguments).
 CLI::App* addSpriteCommand(CLI::App& sprite, const std::string& name,
                            const std::string& description, Prepare prepare) {
-    struct Files {
-        std::string input, output;
-    };
-    auto files = std::make_shared<Files>();
     CLI::App* command = sprite.add_subcommand(name, description);
-    command->add_option("IN", files->input, "the sprite PNG to read")->required();
-    command->add_option("-o,--output", files->output, "the PNG file to write (may be IN)")
-        ->required();
+    const auto files = FileArguments::addTo(*command);
+    command->footer(spriteExamples(name));
     command->callback([files, prepare] {
         const Edit edit = prepare();
-        SpriteDocument document = SpriteDocument::open(files->input);
-        writePngFile(files->output, *edit(document));
+        files->run([&edit](const std::string& input, const std::string& output) {
+            SpriteDocument document = SpriteDocument::open(input);
+            writePngOutput(output, *edit(document));
+        });
     });
     return command;
 }
@@ -272,8 +272,11 @@ void addNew(CLI::App& sprite) {
     CLI::App* command = sprite.add_subcommand("new", "Write a fully transparent W x H sprite.");
     command->add_option("W", options->width, "width in pixels")->required();
     command->add_option("H", options->height, "height in pixels")->required();
-    command->add_option("-o,--output", options->output, "the PNG file to write")->required();
+    command
+        ->add_option("-o,--output", options->output, "the PNG file to write; - for standard output")
+        ->required();
     command->callback([options] {
+        refuseTerminalOutput(options->output);
         if (options->width < 1 || options->height < 1 || options->width > platform::pngMaxSide ||
             options->height > platform::pngMaxSide ||
             options->width * options->height > platform::pngMaxPixels)
@@ -282,7 +285,7 @@ void addNew(CLI::App& sprite) {
                              std::to_string(platform::pngMaxSide) + " on a side)");
         const auto context = platform::BitmapContext::make(options->width, options->height);
         if (!context) throw UsageError("sprite new: size too large");
-        writePngFile(options->output, *context->makeImage());
+        writePngOutput(options->output, *context->makeImage());
     });
 }
 
@@ -291,6 +294,7 @@ void addNew(CLI::App& sprite) {
 void registerSpriteCommands(CLI::App& app) {
     CLI::App* sprite = app.add_subcommand("sprite", "Edit sprites in PNG files.");
     sprite->require_subcommand(1);
+    sprite->footer(spriteExamples(""));
     addNew(*sprite);
     addPaint(*sprite);
     addFill(*sprite);

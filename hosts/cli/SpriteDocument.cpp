@@ -1,14 +1,14 @@
 #include "hosts/cli/SpriteDocument.h"
 
 #include "hosts/cli/CommandErrors.h"
-#include "hosts/cli/Files.h"
+#include "hosts/cli/Streams.h"
 
 namespace dotloom::cli {
 
 SpriteDocument SpriteDocument::open(const std::string& path) {
-    const platform::ImageRef image = readPngFile(path);
+    const platform::ImageRef image = readPngInput(path);
     auto context = platform::BitmapContext::make(image->width(), image->height());
-    if (!context) throw FileError(path, "picture too large for a sprite");
+    if (!context) throw FileError(inputName(path), "picture too large for a sprite");
     // Straight colours, byte for byte: the bitmap stores what the file holds.
     context->drawImage(*image, context->bounds(), platform::BitmapContext::BlendMode::copy);
     SpriteDocument document(DocumentController::make({}));

@@ -3,15 +3,19 @@
 #include "kit/document/DocumentController.h"
 #include "platform/graphics/Image.h"
 
+#include <memory>
 #include <string>
 
 namespace dotloom::cli {
 
-// A sprite loaded from a PNG into a document controller with no view: the
-// picture is its bitmap. No undo manager is connected, so edits register nothing.
+// A sprite loaded from a PNG into a document controller of its own, with no
+// canvas: nothing on screen, nothing shared between documents, so a batch can
+// edit several at once on separate threads. No undo manager is connected, so
+// edits register nothing.
 class SpriteDocument {
   public:
-    // Reads `path`; a file that is missing or not a readable PNG is a FileError.
+    // Reads `path` ("-" for standard input); a file that is missing or not a
+    // readable PNG is a FileError.
     static SpriteDocument open(const std::string& path);
 
     DocumentController& controller() { return *controller_; }

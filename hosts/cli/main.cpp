@@ -1,5 +1,7 @@
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
+#include "hosts/cli/Examples.h"
+#include "hosts/cli/Version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +39,8 @@ int run(CLI::App& app, int argc, char** argv) {
     } catch (const dotloom::cli::FileError& e) {
         reportError(e.what());
         return 1;
+    } catch (const dotloom::cli::BatchFailed&) {
+        return 1;
     }
     // Output that never arrived (a closed pipe, a full disk) is a failure too.
     if (!(std::cout << std::flush)) {
@@ -51,10 +55,15 @@ int run(CLI::App& app, int argc, char** argv) {
 int main(int argc, char** argv) {
     CLI::App app{"Dotloom: pixel-art sprites, palettes and colours on PNG files.", "dotloom"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("dotloom ") + dotloom::cli::version);
+    // Set first so that every command's help ends with it unless it has its own.
+    app.footer(dotloom::cli::overviewExamples());
     dotloom::cli::registerPaletteCommands(app);
     dotloom::cli::registerColorCommands(app);
     dotloom::cli::registerSpriteCommands(app);
     dotloom::cli::registerServeCommands(app);
     dotloom::cli::registerRunCommands(app);
+    dotloom::cli::registerSheetCommands(app);
+    dotloom::cli::registerHelpCommand(app);
     return run(app, argc, argv);
 }

@@ -1,0 +1,30 @@
+#include "hosts/cli/CommandErrors.h"
+#include "hosts/cli/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iostream>
+
+namespace dotloom::cli {
+
+void registerHelpCommand(CLI::App& app) {
+    auto words = std::make_shared<std::vector<std::string>>();
+    CLI::App* help = app.add_subcommand("help", "Show the help of dotloom or of one command.");
+    help->add_option("COMMAND", *words, "a command, e.g. sprite export or sheet split");
+    help->footer("Examples:\n  dotloom help\n  dotloom help sheet split");
+    help->callback([&app, words] {
+        const CLI::App* page = &app;
+        for (const std::string& word : *words) {
+            const auto commands = page->get_subcommands({});
+            const auto found = std::find_if(commands.begin(), commands.end(), [&](auto* c) {
+                return c->get_name() == word && c->get_name() != "help";
+            });
+            if (found == commands.end()) throw UsageError("help: no command '" + word + "'");
+            page = *found;
+        }
+        std::cout << page->help();
+    });
+}
+
+} // namespace dotloom::cli

@@ -1,0 +1,44 @@
+#include "hosts/cli/SheetMap.h"
+
+#include "hosts/cli/Version.h"
+
+#include <nlohmann/json.hpp>
+
+namespace dotloom::cli {
+
+namespace {
+
+nlohmann::json rect(const SheetFrame& f) {
+    return {{"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}};
+}
+
+nlohmann::json size(int64_t width, int64_t height) {
+    return {{"w", width}, {"h", height}};
+}
+
+} // namespace
+
+std::string sheetMapJson(const SpriteSheet& sheet, const std::vector<std::string>& names,
+                         const std::string& image, int64_t scale) {
+    nlohmann::json frames = nlohmann::json::array();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const SheetFrame& f = sheet.frames()[i];
+        frames.push_back({{"filename", names[i]},
+                          {"frame", rect(f)},
+                          {"rotated", false},
+                          {"trimmed", false},
+                          {"spriteSourceSize", rect({0, 0, f.width, f.height})},
+                          {"sourceSize", size(f.width, f.height)}});
+    }
+    const auto& picture = *sheet.picture();
+    // Engines read the scale as text, as most packers write it.
+    const nlohmann::json meta{{"app", "dotloom"},
+                              {"version", version},
+                              {"image", image},
+                              {"format", "RGBA8888"},
+                              {"size", size(picture.width(), picture.height())},
+                              {"scale", std::to_string(scale)}};
+    return nlohmann::json{{"frames", frames}, {"meta", meta}}.dump(2) + "\n";
+}
+
+} // namespace dotloom::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/graphics/Image.h"
+
+#include <string>
+
+// "-" in place of a file name: standard input for a PNG to read, standard output
+// for one to write. Everything else is a file path.
+namespace dotloom::cli {
+
+inline bool isStandardStream(const std::string& path) {
+    return path == "-";
+}
+
+// How messages name an input.
+inline std::string inputName(const std::string& path) {
+    return isStandardStream(path) ? "standard input" : path;
+}
+
+// A PNG from a file or from standard input, within the same size limit.
+// Failures are FileErrors naming the file or "standard input".
+platform::ImageRef readPngInput(const std::string& path);
+
+// Writes the PNG to the file (atomically) or to standard output.
+void writePngOutput(const std::string& path, const platform::Image& image);
+
+// A PNG on a terminal is only noise: refused with a UsageError. Called before
+// any work so nothing is computed for nothing.
+void refuseTerminalOutput(const std::string& path);
+
+} // namespace dotloom::cli
