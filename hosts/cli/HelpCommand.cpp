@@ -15,6 +15,7 @@ void registerHelpCommand(CLI::App& app) {
     help->footer("Examples:\n  dotloom help\n  dotloom help sheet split");
     help->callback([&app, words] {
         const CLI::App* page = &app;
+        std::string usage = app.get_name();
         for (const std::string& word : *words) {
             const auto commands = page->get_subcommands({});
             const auto found = std::find_if(commands.begin(), commands.end(), [&](auto* c) {
@@ -22,8 +23,10 @@ void registerHelpCommand(CLI::App& app) {
             });
             if (found == commands.end()) throw UsageError("help: no command '" + word + "'");
             page = *found;
+            usage += " " + word;
         }
-        std::cout << page->help();
+        // Not page->help(): that shows the help of the command being run, this one.
+        std::cout << page->get_formatter()->make_help(page, usage, CLI::AppFormatMode::Normal);
     });
 }
 

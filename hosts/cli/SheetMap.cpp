@@ -8,11 +8,11 @@ namespace dotloom::cli {
 
 namespace {
 
-nlohmann::json rect(const SheetFrame& f) {
+nlohmann::ordered_json rect(const SheetFrame& f) {
     return {{"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}};
 }
 
-nlohmann::json size(int64_t width, int64_t height) {
+nlohmann::ordered_json size(int64_t width, int64_t height) {
     return {{"w", width}, {"h", height}};
 }
 
@@ -20,7 +20,7 @@ nlohmann::json size(int64_t width, int64_t height) {
 
 std::string sheetMapJson(const SpriteSheet& sheet, const std::vector<std::string>& names,
                          const std::string& image, int64_t scale) {
-    nlohmann::json frames = nlohmann::json::array();
+    nlohmann::ordered_json frames = nlohmann::ordered_json::array();
     for (size_t i = 0; i < names.size(); ++i) {
         const SheetFrame& f = sheet.frames()[i];
         frames.push_back({{"filename", names[i]},
@@ -32,13 +32,13 @@ std::string sheetMapJson(const SpriteSheet& sheet, const std::vector<std::string
     }
     const auto& picture = *sheet.picture();
     // Engines read the scale as text, as most packers write it.
-    const nlohmann::json meta{{"app", "dotloom"},
-                              {"version", version},
-                              {"image", image},
-                              {"format", "RGBA8888"},
-                              {"size", size(picture.width(), picture.height())},
-                              {"scale", std::to_string(scale)}};
-    return nlohmann::json{{"frames", frames}, {"meta", meta}}.dump(2) + "\n";
+    const nlohmann::ordered_json meta{{"app", "dotloom"},
+                                      {"version", version},
+                                      {"image", image},
+                                      {"format", "RGBA8888"},
+                                      {"size", size(picture.width(), picture.height())},
+                                      {"scale", std::to_string(scale)}};
+    return nlohmann::ordered_json{{"frames", frames}, {"meta", meta}}.dump(2) + "\n";
 }
 
 } // namespace dotloom::cli

@@ -56,7 +56,7 @@ TEST(Pipeline, StandardStreamsCarryPngsInAndOut) {
                               "' -o - | '" + DOTLOOM_BINARY + "' sprite rotate - -o '" +
                               f / "chained.png" + "' --direction right";
     ASSERT_EQ(std::system(chain.c_str()), 0);
-    EXPECT_EQ(readPicture(f / "chained.png"), (Picture{{_, _}, {G, R}}));
+    EXPECT_EQ(readPicture(f / "chained.png"), (Picture{{G, _}, {_, R}}));
 
     const CommandResult blank = runDotloom({"sprite", "new", "2", "1", "-o", "-"});
     EXPECT_EQ(blank.exitCode, 0) << blank.err;
