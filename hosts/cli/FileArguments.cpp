@@ -33,7 +33,8 @@ std::shared_ptr<FileArguments> FileArguments::addTo(CLI::App& command) {
 
 void FileArguments::run(const Work& work) const {
     if (outdir_.empty()) {
-        if (output_.empty()) throw UsageError("give -o OUT for one input or --outdir DIR");
+        if (output_.empty())
+            throw UsageError("give -o,--output OUT for one input or --outdir DIR for several");
         if (inputs_.size() > 1)
             throw UsageError("-o takes one input; give --outdir DIR for " +
                              std::to_string(inputs_.size()) + " inputs");

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 namespace dotloom::cli {
 
@@ -28,6 +29,14 @@ using Prepare = std::function<Edit()>;
 
 const char* const colorHelp = "RGB, RGBA, RRGGBB or RRGGBBAA with an optional '#', or clear";
 
+// The kit is written for one thread (its documents share palettes and lazily made
+// constants): a batch makes and edits its documents one at a time, and reads,
+// decodes, encodes and writes the files in parallel around that.
+std::mutex& documentMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // Adds `name` with the inputs and outputs every sprite edit has (FileArguments).
 CLI::App* addSpriteCommand(CLI::App& sprite, const std::string& name,
                            const std::string& description, Prepare prepare) {
@@ -37,8 +46,14 @@ CLI::App* addSpriteCommand(CLI::App& sprite, const std::string& name,
     command->callback([files, prepare] {
         const Edit edit = prepare();
         files->run([&edit](const std::string& input, const std::string& output) {
-            SpriteDocument document = SpriteDocument::open(input);
-            writePngOutput(output, *edit(document));
+            const platform::ImageRef picture = readPngInput(input);
+            platform::ImageRef result;
+            {
+                const std::lock_guard lock(documentMutex());
+                SpriteDocument document = SpriteDocument::make(picture, input);
+                result = edit(document);
+            }
+            writePngOutput(output, *result);
         });
     });
     return command;

@@ -6,7 +6,10 @@
 namespace dotloom::cli {
 
 SpriteDocument SpriteDocument::open(const std::string& path) {
-    const platform::ImageRef image = readPngInput(path);
+    return make(readPngInput(path), path);
+}
+
+SpriteDocument SpriteDocument::make(const platform::ImageRef& image, const std::string& path) {
     auto context = platform::BitmapContext::make(image->width(), image->height());
     if (!context) throw FileError(inputName(path), "picture too large for a sprite");
     // Straight colours, byte for byte: the bitmap stores what the file holds.

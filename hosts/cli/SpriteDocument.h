@@ -8,15 +8,15 @@
 
 namespace dotloom::cli {
 
-// A sprite loaded from a PNG into a document controller of its own, with no
-// canvas: nothing on screen, nothing shared between documents, so a batch can
-// edit several at once on separate threads. No undo manager is connected, so
-// edits register nothing.
+// A sprite loaded from a PNG into a document controller of its own with no view:
+// the picture is its bitmap. No undo manager is connected, so edits register nothing.
 class SpriteDocument {
   public:
     // Reads `path` ("-" for standard input); a file that is missing or not a
     // readable PNG is a FileError.
     static SpriteDocument open(const std::string& path);
+    // A document holding `image`, read from `path`.
+    static SpriteDocument make(const platform::ImageRef& image, const std::string& path);
 
     DocumentController& controller() { return *controller_; }
     // The bitmap as it is now (a trim may have replaced it).
