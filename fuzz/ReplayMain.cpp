@@ -27,7 +27,12 @@ int main(int argc, char** argv) {
     int count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path path(argv[i]);
-        if (!std::filesystem::exists(path)) continue; // a target may have no kept crashes yet
+        // A folder that is not there is a wrong path, not an empty corpus: a replay
+        // that replays nothing must not pass.
+        if (!std::filesystem::exists(path)) {
+            std::fprintf(stderr, "%s: no such file or folder\n", argv[i]);
+            return 1;
+        }
         if (!std::filesystem::is_directory(path)) {
             replay(path, count);
             continue;
@@ -36,5 +41,6 @@ int main(int argc, char** argv) {
             if (entry.is_regular_file()) replay(entry.path(), count);
     }
     std::printf("replayed %d inputs\n", count);
-    return 0;
+    if (count == 0) std::fprintf(stderr, "nothing to replay\n");
+    return count > 0 ? 0 : 1;
 }

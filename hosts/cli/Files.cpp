@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/graphics/Png.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -35,26 +36,47 @@ std::string systemReason(int error) {
 
 } // namespace
 
-std::vector<uint8_t> readFile(const std::string& path, size_t limit) {
-    // Non-blocking, so that opening a FIFO does not wait for a writer; anything
-    // but a regular file is refused before a byte is read.
+namespace {
+
+// Reads up to `limit` bytes; `whole` says whether the file ended within them. Opened
+// non-blocking, so that a FIFO does not wait for a writer: anything but a regular
+// file is refused before a byte is read, and so is one larger than `limit` when
+// the caller needs all of it.
+std::vector<uint8_t> readUpTo(const std::string& path, size_t limit, bool needWhole, bool& whole) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw FileError(path, "cannot open: " + systemReason(errno));
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileError(path, "cannot read: " + systemReason(errno));
     if (S_ISDIR(info.st_mode)) throw FileError(path, "cannot read: " + systemReason(EISDIR));
     if (!S_ISREG(info.st_mode)) throw FileError(path, "not a regular file");
-    if (uint64_t(info.st_size) > limit) throw FileError(path, "file too large");
+    if (needWhole && uint64_t(info.st_size) > limit) throw FileError(path, "file too large");
     std::vector<uint8_t> bytes;
     uint8_t buffer[1 << 16];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        const size_t want = std::min(sizeof buffer, limit - bytes.size() + 1);
+        const ssize_t got = ::read(fd.get(), buffer, want);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw FileError(path, "cannot read: " + systemReason(errno));
-        if (got == 0) return bytes;
-        if (bytes.size() + size_t(got) > limit) throw FileError(path, "file too large");
-        bytes.insert(bytes.end(), buffer, buffer + got);
+        whole = got == 0;
+        if (whole) return bytes;
+        const size_t keep = std::min(size_t(got), limit - bytes.size());
+        bytes.insert(bytes.end(), buffer, buffer + keep);
+        if (keep < size_t(got)) return bytes;
     }
+}
+
+} // namespace
+
+std::vector<uint8_t> readFile(const std::string& path, size_t limit) {
+    bool whole = false;
+    std::vector<uint8_t> bytes = readUpTo(path, limit, true, whole);
+    if (!whole) throw FileError(path, "file too large");
+    return bytes;
+}
+
+std::vector<uint8_t> readFileStart(const std::string& path, size_t count) {
+    bool whole = false;
+    return readUpTo(path, count, false, whole);
 }
 
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {

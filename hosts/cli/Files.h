@@ -17,6 +17,10 @@ inline constexpr size_t pngFileLimit = size_t(1) << 30;
 // Reads a whole file of at most `limit` bytes.
 std::vector<uint8_t> readFile(const std::string& path, size_t limit);
 
+// The first `count` bytes of a file, or all of a shorter one: enough to tell that
+// a file is too long without reading all of it (a device never ends).
+std::vector<uint8_t> readFileStart(const std::string& path, size_t count);
+
 // Writes to a temporary file beside `path` and renames it into place once every
 // byte is on disk, so a failure never leaves a partial file or touches an existing one.
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

@@ -35,7 +35,8 @@ void runStudio(const RunArguments& args, std::string_view text) {
 }
 
 void runSession(const RunArguments& args) {
-    const std::vector<uint8_t> bytes = readFile(args.script, session::maxScriptBytes + 1);
+    // One byte past the limit is enough for the parser to refuse the size, as a usage error.
+    const std::vector<uint8_t> bytes = readFileStart(args.script, session::maxScriptBytes + 1);
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (session::isStudioScript(text)) return runStudio(args, text);
     const session::ParseResult parsed = session::parseScript(text);

@@ -33,6 +33,13 @@ std::string hexColor(const ColorComponents& c) {
     return text;
 }
 
+// A sticker's picture size in pixels, as the conversation shows it.
+nlohmann::json pictureSize(const std::vector<uint8_t>& png) {
+    const platform::PngDecodeResult decoded = platform::decodePng(png);
+    if (!decoded.image) return nullptr;
+    return {{"width", decoded.image->width()}, {"height", decoded.image->height()}};
+}
+
 const char* presentationName(platform::PresentationStyle s) {
     return s == platform::PresentationStyle::expanded ? "expanded" : "compact";
 }
@@ -85,6 +92,7 @@ class Runner {
             }
             inserted_.push_back({{"file", sticker->fileURL().string()},
                                  {"description", sticker->localizedDescription()},
+                                 {"size", pictureSize(sticker->imageData())},
                                  {"bytes", sticker->imageData().size()}});
             done(std::nullopt);
         };

@@ -114,8 +114,8 @@ TEST(Limits, SessionScriptsAboveTheSizeLimitAreRefusedUnread) {
     script += R"({"wait": 0}]})";
     std::ofstream(folder / "big.json") << script;
     const std::string path = folder / "big.json";
-    expectFailure(runDotloom({"run", path, "--documents", folder.path().string()}), 1,
-                  path + ": file too large");
+    expectFailure(runDotloom({"run", path, "--documents", folder.path().string()}), 2,
+                  path + ": script is larger than 4 MiB");
     EXPECT_FALSE(fs::exists(folder / "TempSticker.png"));
 }
 

@@ -1,31 +1,10 @@
-#include "hosts/cli/tests/CommandRunner.h"
+#include "hosts/cli/tests/SessionRun.h"
 #include "platform/graphics/Png.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <unistd.h>
 
 namespace dotloom::cli::test {
 namespace {
-
-// Runs a session script in a fresh folder, which is also the documents directory.
-struct Session {
-    TemporaryFolder folder;
-    CommandResult result;
-    nlohmann::json report;
-
-    explicit Session(const std::string& script) {
-        std::ofstream(folder / "script.json") << script;
-        const std::string where = folder.path().string();
-        result = runDotloom({"run", folder / "script.json", "--documents", where, "--report",
-                             folder / "report.json"},
-                            [where] { (void)!::chdir(where.c_str()); });
-        std::ifstream in(folder / "report.json");
-        if (in) report = nlohmann::json::parse(in, nullptr, false);
-    }
-};
 
 const char* drawAndSend = R"({"conversation": %s, "insertionError": %s, "steps": [
     {"wait": 0.3}, {"tap": "palette:5"},
@@ -44,6 +23,9 @@ TEST(RunCommand, PickDrawAndSendInsertsOneStickerAndAsksForCompact) {
     EXPECT_EQ(s.result.out, "");
     ASSERT_EQ(s.report["stickers"].size(), 1u);
     EXPECT_EQ(s.report["stickers"][0]["description"], "Custom Sprite");
+    EXPECT_EQ(s.report["stickers"][0]["file"], (s.folder.path() / "TempSticker.png").string());
+    EXPECT_EQ(s.report["stickers"][0]["size"], nlohmann::json({{"width", 160}, {"height", 160}}));
+    EXPECT_EQ(s.report["tool"], "pencil");
     EXPECT_EQ(s.report["presentationRequests"], nlohmann::json::array({"compact"}));
     EXPECT_EQ(s.report["toolColor"], "FF3329FF");
 

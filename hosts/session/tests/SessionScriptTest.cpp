@@ -93,7 +93,14 @@ TEST(SessionScript, RejectsBadScriptsNamingTheProblem) {
 }
 
 TEST(SessionScript, RefusesOversizedAndDeeplyNestedInput) {
-    EXPECT_FALSE(parseScript(std::string(maxScriptBytes + 1, ' ')).script);
+    // A valid script padded with whitespace: at the limit it runs, one byte over it is
+    // refused for its size alone.
+    std::string script = R"({"steps": [{"wait": 0}]})";
+    script.resize(maxScriptBytes, ' ');
+    EXPECT_TRUE(parseScript(script).script) << parseScript(script).error;
+    const ParseResult over = parseScript(script + ' ');
+    EXPECT_FALSE(over.script);
+    EXPECT_EQ(over.error, "script is larger than 4 MiB");
     std::string deep(100000, '[');
     EXPECT_FALSE(parseScript(deep).script);
     std::string closed = std::string(50000, '[') + std::string(50000, ']');

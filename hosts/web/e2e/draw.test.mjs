@@ -21,9 +21,11 @@ const ratio = 2;
 // The checkerboard behind the blank sprite, in light and dark appearance.
 const checker = { light: ['d1d1d6', 'e5e5ea'], dark: ['3a3a3c', '2c2c2e'] };
 
-// Lets the extension's delayed work (the first fit, the layout refresh) happen.
+// Lets the extension's delayed work (the first fit, the layout refresh) happen: waits
+// until the module has no timer left to fire, then for the frames that show it.
 async function settle() {
-  await page.waitForTimeout(300);
+  await page.waitForFunction(() => window.dotloomPage.extension.module._dotloom_next_timer_ms() < 0,
+    null, { timeout: 10000 });
   await nextFrames(page);
 }
 
@@ -274,4 +276,53 @@ test('the keyboard reaches the extension’s controls by their labels and sends'
   await page.keyboard.press('Enter');
   const sticker = await lastSticker();
   assert.deepEqual([sticker.width, sticker.height], [160, 160]);
+});
+
+test('the trash can clears the sprite', async () => {
+  const box = await spriteBox();
+  await penStroke([centre(box, 3, 3), centre(box, 4, 3)]);
+  assert.equal(await shownColour(centre(box, 3, 3)), '000000');
+  await tap('Clear');
+  for (const i of [3, 4]) assert.ok(checker.light.includes(await shownColour(centre(box, i, 3))), `pixel ${i},3`);
+});
+
+// What a person reaches with the keyboard: controls that are shown, enabled and not
+// made inert, named as a screen reader would; a group of radio buttons is one stop.
+function reachableControls() {
+  return page.evaluate(() => [...document.querySelectorAll('button, input, select, textarea, a[href]')]
+    .filter((e) => !e.disabled && !e.closest('[inert], dialog:not([open])') && e.checkVisibility({ visibilityProperty: true }))
+    .map((e) => (e.type === 'radio' ? `radio ${e.name}` : e.getAttribute('aria-label') || e.id || e.textContent.trim())));
+}
+
+// The controls Tab visits from the top of the page, until the focus comes round again.
+async function tabStops(limit) {
+  await page.evaluate(() => document.activeElement?.blur());
+  const seen = [];
+  for (let i = 0; i < limit; i++) {
+    await page.keyboard.press('Tab');
+    const name = await page.evaluate(() => {
+      const e = document.activeElement;
+      if (!e || e === document.body) return null;
+      return e.type === 'radio' ? `radio ${e.name}` : e.getAttribute('aria-label') || e.id || e.textContent.trim();
+    });
+    if (name !== null) seen.push(name);
+  }
+  return new Set(seen);
+}
+
+test('Tab reaches every control of the page, the extension and the settings', async () => {
+  await tap('Send'); // a sticker in the transcript brings its own buttons
+  await lastSticker();
+  await settle();
+  const controls = await reachableControls();
+  assert.ok(controls.includes('Clear') && controls.includes('Send') && controls.includes('settings-button'), controls.join(', '));
+  assert.equal(controls.filter((c) => c.startsWith('Colour ')).length, 16);
+  const stops = await tabStops(controls.length + 10);
+  assert.deepEqual(controls.filter((c) => !stops.has(c)), [], 'controls Tab never reached');
+
+  await page.click('#settings-button');
+  const settings = await reachableControls();
+  assert.ok(settings.includes('stylus-only') && settings.includes('radio appearance'), settings.join(', '));
+  const settingsStops = await tabStops(settings.length + 10);
+  assert.deepEqual(settings.filter((c) => !settingsStops.has(c)), [], 'settings Tab never reached');
 });

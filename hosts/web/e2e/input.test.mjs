@@ -134,7 +134,9 @@ test('Ctrl-wheel zooms as one pinch that ends when the wheel rests', async () =>
   await page.mouse.wheel(0, -100);
   await page.mouse.wheel(0, -100);
   await page.keyboard.up('Control');
-  await page.waitForTimeout(300);
+  // The pinch ends (phase 2) once the wheel has rested.
+  await page.waitForFunction(() => window.calls.some((c) => c.call === 'zoom' && c.phase === 2),
+    null, { timeout: 10000 });
   const zooms = (await calls()).filter((c) => c.call === 'zoom');
   assert.deepEqual(zooms.map((c) => c.phase), ['began', 'changed', 'changed', 'ended']);
   assert.ok(zooms[2].scale > zooms[1].scale && zooms[1].scale > 1, 'wheel up zooms in');

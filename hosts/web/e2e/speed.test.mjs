@@ -1,6 +1,11 @@
-// Figures, not limits: how long a frame with pen input takes from the first pointer
-// event to the end of the canvas update, next to the bare cost of showing an
-// unchanged framebuffer, measured in the same run. Printed, never asserted.
+// Figures of a pen stroke at devicePixelRatio 2, per frame that showed input: from the
+// first event's own timeStamp to the end of the canvas update (the screen shows it
+// at a later composite, which no page can time), split into the input handlers and
+// the frame (clock, render, blit). The baseline, measured in the same run, copies the
+// same damaged regions to the canvas with no input and no rendering. The figures are
+// printed; the one limit asserted is a generous sanity bound: the p95 of handlers plus
+// frame fits in one frame at 60 Hz.
+import assert from 'node:assert/strict';
 import { statSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
@@ -13,8 +18,22 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 const ms = (value) => `${value.toFixed(2)} ms`;
+const figures = (name, values) =>
+  `${name} median ${ms(percentile(values, 0.5))}, p95 ${ms(percentile(values, 0.95))}`;
+const frameAt60Hz = 1000 / 60;
 
-test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async () => {
+// Black pixels on the extension's canvas: the pen's default colour.
+function blackPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('extension-canvas');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] === 0) count++;
+    return count;
+  });
+}
+
+test('pen stroke: event to canvas updated, handlers and frame, against a blit of the same regions', async () => {
   const page = await openApp(env.browser, env.server.url, { width: 390, height: 844, scale: 2 });
   const cdp = await page.context().newCDPSession(page);
   const o = await page.evaluate(() => {
@@ -25,9 +44,8 @@ test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async 
     type, x: o.x + x, y: o.y + y, pointerType: 'pen', button: 'left', force: 0.5, ...extra,
   });
   await nextFrames(page);
-  await page.evaluate(() => { const { stats } = window.dotloomPage.extension;
-    stats.inputFrames.length = 0;
-    stats.inputFrameWork.length = 0; });
+  const blackBefore = await blackPixels(page);
+  await page.evaluate(() => { window.dotloomPage.extension.stats.inputFrames.length = 0; });
 
   await pen('mousePressed', 20, 20, { clickCount: 1 });
   for (let i = 0; i < 240; i++) {
@@ -37,17 +55,29 @@ test('pen stroke frame time at devicePixelRatio 2 against the bare blit', async 
   await pen('mouseReleased', o.width - 20, 20, { clickCount: 1 });
   await nextFrames(page);
 
-  const { frames, work, blits } = await page.evaluate(() => {
-    const { stats, measureBareBlit } = window.dotloomPage.extension;
-    return { frames: [...stats.inputFrames], work: [...stats.inputFrameWork], blits: measureBareBlit(120) };
+  const { frames, blits } = await page.evaluate(() => {
+    const { stats, measureBlits } = window.dotloomPage.extension;
+    const frames = [...stats.inputFrames];
+    return { frames, blits: measureBlits(frames.map((f) => f.region).filter((r) => r !== null)) };
   });
+  // The stroke drew: the canvas shows many more black pixels than before.
+  const blackAfter = await blackPixels(page);
+  assert.ok(blackAfter > blackBefore + 1000, `black pixels ${blackBefore} → ${blackAfter}`);
+  assert.ok(frames.length > 10, `${frames.length} frames showed input`);
+
+  const sinceEvent = frames.map((f) => f.sinceEvent);
+  const handlers = frames.map((f) => f.handlers);
+  const frame = frames.map((f) => f.frame);
+  const work = frames.map((f) => f.handlers + f.frame);
   const wasmBytes = statSync(path.join(webRoot, 'dotloom.wasm')).size;
-  const blit95 = Math.max(percentile(blits, 0.95), 0.01);
-  const figures = (name, values) => `${name} median ${ms(percentile(values, 0.5))}, ` +
-    `p95 ${ms(percentile(values, 0.95))} (${(percentile(values, 0.95) / blit95).toFixed(1)}x the blit's p95)`;
-  console.log(`speed: pen stroke, ${o.width}x${o.height} CSS px at devicePixelRatio 2, ${frames.length} frames: ` +
-    `${figures('first input to display', frames)}; ${figures('work in the frame', work)}; ` +
-    `bare blit median ${ms(percentile(blits, 0.5))}, p95 ${ms(percentile(blits, 0.95))}; ` +
+  console.log(`speed: pen stroke, ${o.width}x${o.height} CSS px at devicePixelRatio 2, ` +
+    `${frames.length} frames with input: ` +
+    `${figures('event timeStamp to canvas updated (before the screen shows it)', sinceEvent)}; ` +
+    `${figures('input handlers', handlers)}; ${figures('frame (clock, render, blit)', frame)}; ` +
+    `${figures('baseline: blit of the same regions', blits)} ` +
+    `(handlers + frame p95 ${(percentile(work, 0.95) / Math.max(percentile(blits, 0.95), 0.01)).toFixed(1)}x the baseline's); ` +
     `dotloom.wasm ${(wasmBytes / 1024).toFixed(0)} KiB`);
+  assert.ok(percentile(work, 0.95) < frameAt60Hz,
+    `handlers + frame p95 ${ms(percentile(work, 0.95))} fits one 60 Hz frame`);
   await page.close();
 });

@@ -18,12 +18,14 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       queueMicrotask(() => onRequestPresentation(style === 1 ? 'expanded' : 'compact')),
   });
   const context = canvas.getContext('2d', { alpha: false });
-  // Per frame with input: from the first input to the end of the canvas update, and
-  // the part of it spent in the frame itself (clock, render, blit).
-  const stats = { inputFrames: [], inputFrameWork: [], frames: 0 };
+  // Per frame that shows input: from the earliest event's own timeStamp to the end of
+  // the canvas update (the screen shows it at a later composite), the time spent in
+  // the input handlers, the frame's own work (clock, render, blit) and the region it
+  // blitted ([left, top, right, bottom], or null when nothing changed).
+  const stats = { inputFrames: [], frames: 0 };
   let frameRequested = false;
   let timer = 0;
-  let firstInputTime = null;
+  let pendingInput = null; // { since, handlers } of input that no frame has shown yet
   let size = { width: 0, height: 0, ratio: 0 };
   let accessibilityVersion = -1;
 
@@ -57,12 +59,13 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     frameRequested = false;
     const start = performance.now();
     module._dotloom_advance_clock(start);
-    if (module._dotloom_render()) blit(damage());
+    const region = module._dotloom_render() ? damage() : null;
+    if (region) blit(region);
     const end = performance.now();
-    if (firstInputTime !== null) {
-      stats.inputFrames.push(end - firstInputTime);
-      stats.inputFrameWork.push(end - start);
-      firstInputTime = null;
+    if (pendingInput !== null) {
+      const { since, handlers } = pendingInput;
+      stats.inputFrames.push({ sinceEvent: end - since, handlers, frame: end - start, region });
+      pendingInput = null;
     }
     stats.frames++;
     updateControls();
@@ -83,12 +86,15 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
   }
 
   // Runs one input call with the clock at the present, then asks for a frame. The
-  // frame's input time starts at the first handler, not at the event's timeStamp,
-  // which also counts the browser's own queueing before it dispatched the event.
-  function input(call) {
-    module._dotloom_advance_clock(performance.now());
-    if (firstInputTime === null) firstInputTime = performance.now();
+  // time the frame reports starts at the event's own timeStamp, so the browser's
+  // queueing before it dispatched the event counts too.
+  function input(call, event = null) {
+    const start = performance.now();
+    module._dotloom_advance_clock(start);
     call();
+    pendingInput ??= { since: event?.timeStamp ?? start, handlers: 0 };
+    pendingInput.since = Math.min(pendingInput.since, event?.timeStamp ?? start);
+    pendingInput.handlers += performance.now() - start;
     requestFrame();
   }
 
@@ -117,7 +123,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       Object.assign(control.style, {
         left: `${element.x}px`, top: `${element.y}px`, width: `${element.width}px`, height: `${element.height}px`,
       });
-      control.addEventListener('click', () => input(() => module._dotloom_accessibility_activate(element.id)));
+      control.addEventListener('click', (e) => input(() => module._dotloom_accessibility_activate(element.id), e));
       return control;
     }));
     if (focusedId !== null) controls.querySelector(`[data-id="${focusedId}"]`)?.focus();
@@ -151,7 +157,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
 
   function endHover(e) {
     if (!hovering.delete(e.pointerId)) return;
-    input(() => hover(pointerKinds[e.pointerType] ?? 2, gesturePhase.ended, e));
+    input(() => hover(pointerKinds[e.pointerType] ?? 2, gesturePhase.ended, e), e);
   }
 
   canvas.addEventListener('pointerdown', (e) => {
@@ -160,7 +166,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     endHover(e);
     canvas.setPointerCapture(e.pointerId);
     down.set(e.pointerId, kind);
-    input(() => sendSamples(kind, touchPhase.began, e.pointerId, [e]));
+    input(() => sendSamples(kind, touchPhase.began, e.pointerId, [e]), e);
     e.preventDefault();
   });
 
@@ -168,12 +174,12 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const kind = down.get(e.pointerId);
     if (kind !== undefined) {
       const samples = e.getCoalescedEvents?.() ?? [];
-      input(() => sendSamples(kind, touchPhase.moved, e.pointerId, samples.length ? samples : [e]));
+      input(() => sendSamples(kind, touchPhase.moved, e.pointerId, samples.length ? samples : [e]), e);
     } else if (e.pointerType !== 'touch') {
       // A pen above the screen or a mouse without a button pressed hovers.
       const phase = hovering.has(e.pointerId) ? gesturePhase.changed : gesturePhase.began;
       hovering.add(e.pointerId);
-      input(() => hover(pointerKinds[e.pointerType] ?? 2, phase, e));
+      input(() => hover(pointerKinds[e.pointerType] ?? 2, phase, e), e);
     }
   });
 
@@ -181,7 +187,7 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const kind = down.get(e.pointerId);
     if (kind === undefined) return;
     down.delete(e.pointerId);
-    input(() => sendSamples(kind, phase, e.pointerId, [e]));
+    input(() => sendSamples(kind, phase, e.pointerId, [e]), e);
   };
   canvas.addEventListener('pointerup', finish(touchPhase.ended));
   canvas.addEventListener('pointercancel', finish(touchPhase.cancelled));
@@ -201,10 +207,10 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
     const pixels = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? 400 : 1);
     if (!zoom) {
       zoom = { scale: 1, timer: 0 };
-      input(() => module._dotloom_zoom(gesturePhase.began, 1, x, y));
+      input(() => module._dotloom_zoom(gesturePhase.began, 1, x, y), e);
     }
     zoom.scale *= Math.exp(-pixels / 200);
-    input(() => module._dotloom_zoom(gesturePhase.changed, zoom.scale, x, y));
+    input(() => module._dotloom_zoom(gesturePhase.changed, zoom.scale, x, y), e);
     clearTimeout(zoom.timer);
     zoom.timer = setTimeout(() => {
       const scale = zoom.scale;
@@ -260,15 +266,14 @@ export async function startExtension({ area, canvas, controls, onInsertSticker, 
       withString(error, (pointer) => module._dotloom_insertion_finished(requestId, pointer));
       requestFrame();
     },
-    // The cost of showing an unchanged framebuffer, for comparison with input frames.
-    measureBareBlit(count) {
-      const times = [];
-      for (let i = 0; i < count; i++) {
+    // The cost of copying the same regions to the canvas with no input and no
+    // rendering: the floor under the input frames that blitted them.
+    measureBlits(regions) {
+      return regions.map((region) => {
         const start = performance.now();
-        blit();
-        times.push(performance.now() - start);
-      }
-      return times;
+        blit(region);
+        return performance.now() - start;
+      });
     },
   };
 }

@@ -55,8 +55,11 @@ TEST(BuiltInPalettes, HaveTheirNamesFamiliesAndSizes) {
 }
 
 TEST(BuiltInPalettes, AreBuiltOnceAndShared) {
-    EXPECT_EQ(Palette::dl16().get(), Palette::dl16().get());
-    EXPECT_EQ(Palette::rrrgggbb().get(), Palette::rrrgggbb().get());
+    // Held across the second access, so a palette built anew could not reuse the address.
+    const PaletteRef dl16 = Palette::dl16();
+    const PaletteRef rrrgggbb = Palette::rrrgggbb();
+    EXPECT_EQ(Palette::dl16().get(), dl16.get());
+    EXPECT_EQ(Palette::rrrgggbb().get(), rrrgggbb.get());
 }
 
 TEST(BuiltInPalettes, Dl16ColoursInOrder) {
@@ -67,15 +70,24 @@ TEST(BuiltInPalettes, Dl16ColoursInOrder) {
 }
 
 TEST(BuiltInPalettes, GridPalettesRunRedOutermostBlueInnermost) {
+    // Blue steps first, then green, then red: 0/55/AA/FF, and 00/24/48/…/FC for the
+    // eight red and green levels.
     const auto& rgb = Palette::rrggbb()->colors();
-    for (size_t n = 0; n < rgb.size(); ++n)
-        ASSERT_EQ(rgb[n], makeColor(85 * (n / 16), 85 * (n / 4 % 4), 85 * (n % 4))) << n;
-    EXPECT_EQ(rgbHex(rgb[4]), "005500");
+    EXPECT_EQ(hexList(rgb, 0, 8),
+              (std::vector<std::string>{"000000", "000055", "0000AA", "0000FF", "005500", "005555",
+                                        "0055AA", "0055FF"}));
+    EXPECT_EQ(hexList(rgb, 15, 2), (std::vector<std::string>{"00FFFF", "550000"}));
+    EXPECT_EQ(rgbHex(rgb[39]), "AA55FF");
     EXPECT_EQ(rgbHex(rgb.back()), "FFFFFF");
 
     const auto& rrrgggbb = Palette::rrrgggbb()->colors();
-    for (size_t n = 0; n < rrrgggbb.size(); ++n)
-        ASSERT_EQ(rrrgggbb[n], makeColor(36 * (n / 32), 36 * (n / 4 % 8), 85 * (n % 4))) << n;
+    EXPECT_EQ(hexList(rrrgggbb, 0, 8),
+              (std::vector<std::string>{"000000", "000055", "0000AA", "0000FF", "002400", "002455",
+                                        "0024AA", "0024FF"}));
+    EXPECT_EQ(hexList(rrrgggbb, 28, 6), (std::vector<std::string>{"00FC00", "00FC55", "00FCAA",
+                                                                  "00FCFF", "240000", "240055"}));
+    EXPECT_EQ(rgbHex(rrrgggbb[101]), "6C2455");
+    EXPECT_EQ(rgbHex(rrrgggbb[222]), "D8FCAA");
     EXPECT_EQ(rgbHex(rrrgggbb.back()), "FCFCFF"); // the top red/green level is 252
 }
 
@@ -96,13 +108,17 @@ TEST(Palette, MemberwiseInitialiserStoresAnyValues) {
     EXPECT_TRUE(empty.colors().empty());
     EXPECT_EQ(empty.defaultGroupLength(), 0);
 
-    const std::vector<ColorComponents> colors{makeColor(1, 2, 3), makeColor(1, 2, 3)};
-    Palette p("Mine", SpecialCase::rrrgggbb, colors, -3, {2, 5});
-    EXPECT_EQ(p.colors(), colors);
+    // Repeats, a negative group length and lengths that fit no colour list are all kept.
+    Palette p("Mine", SpecialCase::rrrgggbb, {makeColor(1, 2, 3), makeColor(1, 2, 3)}, -3, {2, 5});
+    EXPECT_EQ(hexList(p.colors()), (std::vector<std::string>{"010203", "010203"}));
     EXPECT_EQ(p.specialCase(), SpecialCase::rrrgggbb);
+    EXPECT_EQ(p.defaultGroupLength(), -3);
     EXPECT_EQ(p.groupLengths(), (std::vector<int64_t>{2, 5}));
+    // A new name is a new identity.
+    const Palette renamed("Renamed", std::nullopt, {}, 0, {});
+    EXPECT_FALSE(p == renamed);
     p.setName("Renamed");
-    EXPECT_EQ(p.name(), "Renamed");
+    EXPECT_TRUE(p == renamed);
 }
 
 TEST(Palette, EqualityIsByNameOnly) {

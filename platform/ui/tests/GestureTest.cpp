@@ -273,16 +273,24 @@ class ScrollGestureTest : public GestureTest {
 };
 
 TEST_F(ScrollGestureTest, PinchCancelsTheFirstFingerThenZoomsWithCallbacksInOrder) {
+    // Content as large as the view, so the zoomed content has room to scroll.
+    scroll->content->setFrame({0, 0, 400, 400});
+    scroll->setContentSize({400, 400});
     down(1, 40, 40); // lands on the image, which takes no touches: the scroll view gets it
     down(2, 80, 40);
-    move(2, 80 + PinchGestureRecognizer::hysteresis + 2, 40);
-    move(2, 120, 40); // distance 40 → 80
+    static_assert(PinchGestureRecognizer::hysteresis < 10);
+    move(2, 90, 40);  // distance 40 → 50: the pinch begins, fingers' centroid at (65, 40)
+    move(2, 120, 40); // distance 40 → 80, centroid now at (80, 40)
+    EXPECT_EQ(log, (Log{"began 1", "cancelled 1", "willBegin", "didZoom"}));
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
+    EXPECT_EQ(scroll->contentSize(), (Size{800, 800}));
+    // The content point that was under the centroid when the pinch began is under it still.
+    const Point under = scroll->content->convertFromWindow({80, 40});
+    EXPECT_NEAR(under.x, 65, 1e-9);
+    EXPECT_NEAR(under.y, 40, 1e-9);
     up(2, 120, 40);
     up(1, 40, 40);
     EXPECT_EQ(log, (Log{"began 1", "cancelled 1", "willBegin", "didZoom", "didEnd"}));
-    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 2);
-    // The content point under the fingers' centroid stayed there (clamped at zero).
-    EXPECT_EQ(scroll->contentSize(), (Size{200, 200}));
 }
 
 TEST_F(ScrollGestureTest, PinchKeepsTheContentUnderTheFingers) {
@@ -535,10 +543,13 @@ TEST_F(ScrollGestureTest, WindowZoomsTheNearestZoomableScrollViewItBeganOn) {
     EXPECT_FALSE(scroll->isZooming());
 }
 
-TEST(PencilInteractionTest, DoubleTapReachesTheDelegateOfAShownView) {
+TEST(PencilInteractionTest, DoubleTapReachesTheDelegateOfAShownViewWithTheSettingOfTheMoment) {
+    // The delegate asks for the preferred action at each tap, as the canvas does.
     struct Delegate : PencilInteractionDelegate {
-        int taps = 0;
-        void pencilInteractionDidTap(PencilInteraction&) override { ++taps; }
+        std::vector<PencilPreferredAction> seen;
+        void pencilInteractionDidTap(PencilInteraction&) override {
+            seen.push_back(PencilInteraction::preferredTapAction());
+        }
     };
     auto loop = std::make_shared<RunLoop>(std::make_shared<ManualClock>());
     RunLoop::setMain(loop);
@@ -551,12 +562,14 @@ TEST(PencilInteractionTest, DoubleTapReachesTheDelegateOfAShownView) {
     window->sendStylusDoubleTap(); // not in the window yet
     window->addSubview(view);
     window->sendStylusDoubleTap();
+    // The user changes the setting between two taps; the next tap sees the change.
+    SystemSettings::shared().preferredTapAction = PencilPreferredAction::showColorPalette;
+    window->sendStylusDoubleTap();
     view->setHidden(true);
     window->sendStylusDoubleTap();
-    EXPECT_EQ(delegate->taps, 1);
-
-    SystemSettings::shared().preferredTapAction = PencilPreferredAction::showColorPalette;
-    EXPECT_EQ(PencilInteraction::preferredTapAction(), PencilPreferredAction::showColorPalette);
+    EXPECT_EQ(delegate->seen,
+              (std::vector<PencilPreferredAction>{PencilPreferredAction::switchEraser,
+                                                  PencilPreferredAction::showColorPalette}));
     SystemSettings::shared() = {};
     RunLoop::setMain(nullptr);
 }

@@ -197,12 +197,20 @@ TEST(RasterizerTest, BadGeometryAndEmptyTargetsDrawNothing) {
     r.fillRect({-1e300, -1e300, 2e300, 2e300}, red);
     EXPECT_EQ(fb.pixel(1, 1), red);
 
+    // A target without pixels takes every call and writes nowhere: a write would
+    // crash, or stop the sanitized build. The zero-width clip it gets lets nothing
+    // through on a real target either.
     Framebuffer empty(0, 10);
     EXPECT_TRUE(empty.isEmpty());
     Rasterizer e(empty);
     e.fillRect({0, 0, 5, 5}, red);
     e.drawImage(*img, {0, 0, 5, 5}, MagnificationFilter::nearest);
-    EXPECT_EQ(empty.pixel(0, 0), clear);
+    auto two = canvas(2, 2);
+    Rasterizer z(two);
+    z.setClip({0, 0, 0, 2});
+    z.fillRect({0, 0, 2, 2}, red);
+    z.drawImage(*img, {0, 0, 2, 2}, MagnificationFilter::nearest);
+    EXPECT_EQ(picture(two, {{'.', white}}), "\n..\n..\n");
     EXPECT_TRUE(Framebuffer(-3, 4).isEmpty());
     EXPECT_TRUE(Framebuffer(100000, 100000).isEmpty());
 }
