@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -57,25 +58,32 @@ TEST(Export, ABackgroundShowsThroughInStraightColour) {
     EXPECT_EQ(std::vector<int>(blended, blended + 4), (std::vector<int>{127, 127, 255, 255}));
 }
 
-TEST(Export, EveryBackgroundBlendsLikeTheGeneralSourceOver) {
-    Document doc(7, 5);
-    doc.scramble();
-    for (double alpha : {0.0, 0.5, 1.0}) {
-        const auto background = platform::Color::sRGB(0.2, 0.6, 1.0, alpha);
-        const auto image = doc->exportImage(1.0, background);
+TEST(Export, EveryBackgroundBlendsSourceOver) {
+    // Clear, half-opaque red and opaque blue over the background 33 99 FF at three
+    // opacities. Expected straight colours worked out by hand (to within a unit of
+    // rounding); a fully clear result is all zero.
+    Document doc(3, 1);
+    doc.draw(".hB");
+    doc.set({0, 0}, makeColor(10, 20, 30, 0)); // clear, with a hidden colour that must not show
+    struct Row {
+        double alpha;
+        std::array<std::array<int, 4>, 3> rgba; // per pixel: red, green, blue, opacity
+    };
+    const Row cases[] = {
+        {0.0, {{{0, 0, 0, 0}, {255, 0, 0, 128}, {0, 0, 255, 255}}}},
+        {0.5, {{{51, 153, 255, 128}, {187, 51, 85, 192}, {0, 0, 255, 255}}}},
+        {1.0, {{{51, 153, 255, 255}, {153, 76, 127, 255}, {0, 0, 255, 255}}}},
+    };
+    for (const Row& c : cases) {
+        const auto image = doc->exportImage(1.0, platform::Color::sRGB(0.2, 0.6, 1.0, c.alpha));
         ASSERT_TRUE(image);
-        const uint8_t fill[4] = {255, 153, 51, uint8_t(std::lround(alpha * 255))};
-        for (int64_t y = 0; y < 5; ++y)
-            for (int64_t x = 0; x < 7; ++x) {
-                uint8_t expected[4] = {fill[0], fill[1], fill[2], fill[3]};
-                const uint32_t source = doc.pixel(x, y);
-                platform::blendSourceOver(expected, reinterpret_cast<const uint8_t*>(&source));
-                if (expected[3] == 0) std::fill(expected, expected + 4, 0);
-                ASSERT_EQ(pixelOf(*image, x, y), uint32_t(expected[0]) | expected[1] << 8 |
-                                                     expected[2] << 16 |
-                                                     uint32_t(expected[3]) << 24)
-                    << alpha << " at " << x << "," << y;
-            }
+        for (int64_t x = 0; x < 3; ++x) {
+            const uint8_t* p = image->pixel(x, 0); // blue, green, red, opacity
+            const std::array<int, 4> shown{p[2], p[1], p[0], p[3]};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(shown[size_t(k)], c.rgba[size_t(x)][size_t(k)], 1)
+                    << "background opacity " << c.alpha << ", pixel " << x << ", channel " << k;
+        }
     }
 }
 

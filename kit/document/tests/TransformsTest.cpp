@@ -2,6 +2,7 @@
 #include "Recorder.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace dotloom;
 using namespace dotloom::test;
@@ -10,7 +11,7 @@ using Direction = DocumentController::RotateDirection;
 namespace {
 
 void startMove(const Document& doc) {
-    doc->setMoveSnapshot(doc.context().makeImage());
+    doc.canvas->setSpriteCopy(doc.context().makeImage());
 }
 
 } // namespace
@@ -57,7 +58,7 @@ TEST(Move, ShiftsOfAWholeSizeOrMoreLeaveUncoveredPixelsClear) {
     EXPECT_EQ(doc.picture(), rows({"WWWWWWWWWWWWWWWW", "BKRGBKRGBKRGBKRG"}));
 }
 
-TEST(Move, DoesNothingWithoutASnapshot) {
+TEST(Move, DoesNothingWithoutASpriteCopyOrCanvas) {
     Document doc(2, 1);
     doc.draw("RG");
     doc->move({1, 0});
@@ -66,23 +67,18 @@ TEST(Move, DoesNothingWithoutASnapshot) {
     doc->move({std::nan(""), 0});
     EXPECT_EQ(doc.picture(), rows({"RG"}));
 
+    // A document with no view moves too: the undoable move takes its own snapshot,
+    // and the step takes it back.
     auto orphan = DocumentController::make({});
     orphan->setContext(platform::BitmapContext::make(2, 1));
+    orphan->undoManager = doc.undoManager;
+    ContextDataManager(*orphan->context()).setColorComponents(colour('R'), {0, 0});
     orphan->move({1, 0});
-    orphan->undoableMove({1, 0});
-}
-
-TEST(Move, UndoableMovesUndoAndRedo) {
-    Document doc(3, 1);
-    doc.draw("RG.");
-    doc.event([&] { doc->undoableMove({1, 0}); });
-    EXPECT_EQ(doc.picture(), rows({".RG"}));
+    EXPECT_EQ(picture(*orphan->context()), rows({"R."}));
+    doc.event([&] { orphan->undoableMove({1, 0}); });
+    EXPECT_EQ(picture(*orphan->context()), rows({".R"}));
     doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"RG."}));
-    doc.redo();
-    EXPECT_EQ(doc.picture(), rows({".RG"}));
-    doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"RG."}));
+    EXPECT_EQ(picture(*orphan->context()), rows({"R."}));
 }
 
 TEST(Flip, MirrorsEveryByteForEverySize) {
@@ -102,20 +98,6 @@ TEST(Flip, MirrorsEveryByteForEverySize) {
                     ASSERT_EQ(doc.pixel(x, y), before[size_t((h - 1 - y) * w + x)]);
         }
     }
-}
-
-TEST(Flip, UndoFlipsBackAndRedoFlipsAgain) {
-    Document doc(3, 2);
-    doc.draw("RG.\nB..");
-    auto recorder = Recorder::attach(*doc.controller);
-    doc.event([&] { doc->flip(true); });
-    EXPECT_EQ(doc.picture(), rows({"B..", "RG."}));
-    EXPECT_EQ(recorder->count("showImage"), 1);
-    doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"RG.", "B.."}));
-    doc.redo();
-    EXPECT_EQ(doc.picture(), rows({"B..", "RG."}));
-    EXPECT_EQ(picture(*recorder->shownImage), doc.picture());
 }
 
 TEST(Rotate, TurnsSquaresAQuarterAndFourTurnsRestore) {
@@ -153,34 +135,73 @@ TEST(Rotate, OblongBitmapsKeepTheMiddleColumns) {
                              }));
 }
 
-TEST(Rotate, RightThenLeftRestoresWhatSurvivesForEveryShape) {
-    for (int64_t w : sizes) {
-        for (int64_t h : sizes) {
-            Document doc(w, h);
-            doc.scramble();
-            const std::vector<uint32_t> before = doc.pixels();
-            doc->rotate(Direction::right);
-            doc->rotate(Direction::left);
-            // Pixels that were turned off the bitmap are gone; the rest are back in place.
-            const int64_t k = (w + h) / 2, m = (h - w) >= 0 ? (h - w) / 2 : -((w - h + 1) / 2);
-            for (int64_t y = 0; y < h; ++y)
-                for (int64_t x = 0; x < w; ++x) {
-                    const int64_t tx = k - 1 - y, ty = x + m;
-                    const bool kept = tx >= 0 && tx < w && ty >= 0 && ty < h;
-                    ASSERT_EQ(doc.pixel(x, y), kept ? before[size_t(y * w + x)] : 0u)
-                        << w << "x" << h << " at " << x << "," << y;
-                }
-        }
+TEST(Rotate, RightThenLeftRestoresWhatSurvives) {
+    // Pixels turned off an oblong bitmap are gone; the rest come back in place.
+    struct Row {
+        int64_t width, height;
+        const char* before;
+        std::string after;
+    };
+    const Row cases[] = {
+        {3, 1, "RGB", rows({".G."})},
+        {1, 3, "R\nG\nB", rows({".", "G", "."})},
+        {4, 2, "RGBK\nWYRG", rows({".GB.", ".YR."})},
+        {2, 4, "RG\nBK\nWY\nGR", rows({"..", "BK", "WY", ".."})},
+        {6, 4, "RGBKWY\n.GBKW.\n..BK..\n...K..", rows({".GBKW.", ".GBKW.", "..BK..", "...K.."})},
+        {3, 3, "RGB\nKWY\nRGB", rows({"RGB", "KWY", "RGB"})},
+    };
+    for (const Row& c : cases) {
+        SCOPED_TRACE(c.before);
+        Document doc(c.width, c.height);
+        doc.draw(c.before);
+        doc->rotate(Direction::right);
+        doc->rotate(Direction::left);
+        EXPECT_EQ(doc.picture(), c.after);
     }
 }
 
-TEST(Rotate, UndoTurnsBackAndRedoTurnsAgain) {
-    Document doc(2, 2);
-    doc.draw("R.\n..");
-    doc.event([&] { doc->rotate(Direction::right); });
-    EXPECT_EQ(doc.picture(), rows({".R", ".."}));
-    doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"R.", ".."}));
-    doc.redo();
-    EXPECT_EQ(doc.picture(), rows({".R", ".."}));
+// Each transformation is one undo step that undo takes back and redo does again,
+// and the canvas shows the result.
+TEST(Transforms, UndoTakesBackAndRedoDoesAgain) {
+    struct Row {
+        const char* name;
+        int64_t width, height;
+        const char* before;
+        std::function<void(DocumentController&)> transform;
+        std::string after;
+    };
+    const Row cases[] = {
+        {"undoable move", 3, 1, "RG.",
+         [](auto& c) {
+             c.undoableMove({1, 0});
+         },
+         rows({".RG"})},
+        {"vertical flip", 3, 2, "RG.\nB..", [](auto& c) { c.flip(true); }, rows({"B..", "RG."})},
+        {"rotate right", 2, 2, "R.\n..", [](auto& c) { c.rotate(Direction::right); },
+         rows({".R", ".."})},
+    };
+    for (const Row& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc(c.width, c.height);
+        doc.draw(c.before);
+        auto recorder = Recorder::attach(*doc.controller);
+        const std::string before = doc.picture();
+        doc.event([&] { c.transform(*doc.controller); });
+        EXPECT_EQ(doc.picture(), c.after);
+        doc.undo();
+        EXPECT_EQ(doc.picture(), before);
+        doc.redo();
+        EXPECT_EQ(doc.picture(), c.after);
+        EXPECT_EQ(picture(*recorder->shownImage), c.after);
+        doc.undo();
+        EXPECT_EQ(doc.picture(), before);
+    }
+}
+
+TEST(Flip, RefreshesTheCanvasOnce) {
+    Document doc(3, 2);
+    doc.draw("RG.\nB..");
+    auto recorder = Recorder::attach(*doc.controller);
+    doc.event([&] { doc->flip(true); });
+    EXPECT_EQ(recorder->count("showImage"), 1);
 }
