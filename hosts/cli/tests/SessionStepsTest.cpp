@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,12 +61,9 @@ TEST(SessionSteps, SeveralFingersMakeGesturesWhereOneFingerDraws) {
 
 TEST(SessionSteps, RawTouchesDrawWhereTheyLandInWindowPoints) {
     // (36.6, 110) and (48, 110) are over sprite pixels (2, 4) and (3, 4).
-    const std::string touch =
-        R"({"touch": {"phase": "%s", "id": 4, "kind": "%s", "x": %s, "y": 110}})";
-    auto step = [&](const char* phase, const char* kind, const char* x) {
-        char text[200];
-        std::snprintf(text, sizeof text, touch.c_str(), phase, kind, x);
-        return std::string(text);
+    auto step = [](const std::string& phase, const std::string& kind, const std::string& x) {
+        return R"({"touch": {"phase": ")" + phase + R"(", "id": 4, "kind": ")" + kind +
+               R"(", "x": )" + x + R"(, "y": 110}})";
     };
     struct Row {
         const char* kind;
@@ -216,7 +214,8 @@ TEST(SessionSteps, EveryExampleScriptRuns) {
         Session s(script);
         ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
         EXPECT_EQ(s.result.err, "");
-        for (const auto& step : nlohmann::json::parse(script)["steps"])
+        const nlohmann::json parsed = nlohmann::json::parse(script);
+        for (const auto& step : parsed["steps"])
             for (const char* kind : {"screenshot", "sprite"})
                 if (step.contains(kind)) {
                     const std::string file = step[kind];

@@ -287,15 +287,18 @@ test('the trash can clears the sprite', async () => {
 });
 
 // What a person reaches with the keyboard: controls that are shown, enabled and not
-// made inert, named as a screen reader would; a group of radio buttons is one stop.
+// made inert (an open modal dialog leaves only its own), named as a screen reader
+// would; a group of radio buttons is one stop.
 function reachableControls() {
-  return page.evaluate(() => [...document.querySelectorAll('button, input, select, textarea, a[href]')]
+  return page.evaluate(() => [...(document.querySelector('dialog:modal') ?? document)
+    .querySelectorAll('button, input, select, textarea, a[href]')]
     .filter((e) => !e.disabled && !e.closest('[inert], dialog:not([open])') && e.checkVisibility({ visibilityProperty: true }))
     .map((e) => (e.type === 'radio' ? `radio ${e.name}` : e.getAttribute('aria-label') || e.id || e.textContent.trim())));
 }
 
 // The controls Tab visits from the top of the page, until the focus comes round again.
 async function tabStops(limit) {
+  await page.bringToFront(); // keys go to the tab that has the focus
   await page.evaluate(() => document.activeElement?.blur());
   const seen = [];
   for (let i = 0; i < limit; i++) {
