@@ -12,7 +12,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 endif
 
-.PHONY: all deps build debug release web test bench run install clean fuzz fuzz-build format format-check
+.PHONY: all deps build debug release web test bench run install package clean fuzz fuzz-build format format-check
 
 all: build
 
@@ -66,8 +66,13 @@ run: deps release web
 	@echo "studio.html to it for Dotloom Studio, the full sprite editor; Ctrl-C stops the server."
 	@build/release/bin/dotloom serve --root build/wasm/web --port $(PORT)
 
-install: deps release
+install: deps release web
 	cmake --install build/release --prefix $(PREFIX)
+
+# A Debian package of the command, its manual page and the web app, in build/release.
+package: deps release web
+	cmake --build --preset release --target package
+	scripts/test-package.sh build/release/dotloom_*.deb
 
 clean:
 	rm -rf build

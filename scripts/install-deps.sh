@@ -9,6 +9,7 @@ packages=(
     libspng-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
     clang-14 libclang-rt-14-dev clang-format-14 wrk libmicrohttpd-dev
+    librsvg2-bin help2man dpkg-dev file man-db curl
 )
 # Node comes from Debian unless the machine already has one (which is then kept).
 if ! command -v node >/dev/null; then packages+=(nodejs); fi

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace dotloom::cli {
+
+// The folder `dotloom serve` shows when no --root is given: the web app installed
+// with the command (share/dotloom/web beside the binary's bin folder) when there is
+// one, else the web app of the build tree the binary was built in.
+std::filesystem::path defaultWebRoot();
+
+// The same choice for a binary at `executable`, testable without installing one.
+std::filesystem::path webRootFor(const std::filesystem::path& executable,
+                                 const std::filesystem::path& buildTreeRoot);
+
+} // namespace dotloom::cli
