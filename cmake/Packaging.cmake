@@ -16,7 +16,7 @@ add_custom_target(dotloom_man_page ALL DEPENDS ${man_page})
 
 include(GNUInstallDirs)
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dotloom)
 # The web app is built by its own (Emscripten) build tree; `make web` comes first.
 install(CODE "
     if(NOT EXISTS \"${DOTLOOM_WEB_DIR}/index.html\" OR NOT EXISTS \"${DOTLOOM_WEB_DIR}/service-worker.js\")

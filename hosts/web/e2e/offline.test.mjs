@@ -13,8 +13,11 @@ const workerName = 'service-worker.js';
 const checker = ['d1d1d6', 'e5e5ea'];
 
 // A server and a fresh browser profile (so no worker from another test) per test.
+// server.close() may be called early, to take the network away; it stops it once.
 async function withApp(root, body) {
-  const server = await startServer({ root });
+  const started = await startServer({ root });
+  let stopped = null;
+  const server = { ...started, close: () => (stopped ??= started.close()) };
   const browser = await launchBrowser();
   try {
     await body(server, browser);
@@ -26,8 +29,7 @@ async function withApp(root, body) {
 
 // Resolves once a worker controls the page, which it does only after storing every file.
 function untilControlled(page) {
-  return page.evaluate(() => navigator.serviceWorker.controller !== null || new Promise((resolve) =>
-    navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true), { once: true })));
+  return page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
 }
 
 function caches(page) {
@@ -74,9 +76,10 @@ async function drawAndSend(page) {
   const pen = (type, x, extra) => cdp.send('Input.dispatchMouseEvent', {
     type, x, y, pointerType: 'pen', button: 'left', force: 0.5, ...extra,
   });
-  await pen('mousePressed', box.x + box.width * 0.2, { clickCount: 1 });
-  await pen('mouseMoved', box.x + box.width * 0.8, { buttons: 1 });
-  await pen('mouseReleased', box.x + box.width * 0.8, { clickCount: 1 });
+  const x = (step) => box.x + (box.width * step) / 16;
+  await pen('mousePressed', x(4), { clickCount: 1 });
+  for (let step = 5; step <= 12; step++) await pen('mouseMoved', x(step), { buttons: 1 });
+  await pen('mouseReleased', x(12), { clickCount: 1 });
   await nextFrames(page);
   const send = await page.locator('#extension-controls button[aria-label="Send"]').boundingBox();
   const point = { id: 1, x: send.x + send.width / 2, y: send.y + send.height / 2 };
@@ -133,7 +136,7 @@ test('once loaded, both pages open and work with the network gone', async () => 
     const sticker = await downloadedSticker(page, link);
     assert.equal(sticker.name, 'sticker-1.png');
     assert.equal(sticker.width, 160);
-    assert.ok(sticker.count >= 100 * 10, `a drawn line shows in the sticker (${sticker.count} opaque pixels)`);
+    assert.ok(sticker.count >= 100 * 8, `a drawn line shows in the sticker (${sticker.count} opaque pixels)`);
     assert.deepEqual(page.problems, []);
 
     // Every other page of the app opens too, wholly from the stored copy.
