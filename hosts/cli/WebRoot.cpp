@@ -6,8 +6,7 @@ namespace dotloom::cli {
 
 std::filesystem::path webRootFor(const std::filesystem::path& executable,
                                  const std::filesystem::path& buildTreeRoot) {
-    const auto installed =
-        executable.parent_path().parent_path() / "share" / "dotloom" / "web";
+    const auto installed = executable.parent_path().parent_path() / "share" / "dotloom" / "web";
     std::error_code error;
     if (std::filesystem::is_regular_file(installed / "index.html", error)) return installed;
     return buildTreeRoot;
