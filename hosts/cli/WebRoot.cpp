@@ -4,6 +4,8 @@
 
 namespace dotloom::cli {
 
+namespace {
+
 std::filesystem::path webRootFor(const std::filesystem::path& executable,
                                  const std::filesystem::path& buildTreeRoot) {
     const auto installed = executable.parent_path().parent_path() / "share" / "dotloom" / "web";
@@ -11,6 +13,8 @@ std::filesystem::path webRootFor(const std::filesystem::path& executable,
     if (std::filesystem::is_regular_file(installed / "index.html", error)) return installed;
     return buildTreeRoot;
 }
+
+} // namespace
 
 std::filesystem::path defaultWebRoot() {
     // Linux names the running binary here, wherever it was installed or unpacked.

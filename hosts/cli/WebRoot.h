@@ -9,8 +9,4 @@ namespace dotloom::cli {
 // one, else the web app of the build tree the binary was built in.
 std::filesystem::path defaultWebRoot();
 
-// The same choice for a binary at `executable`, testable without installing one.
-std::filesystem::path webRootFor(const std::filesystem::path& executable,
-                                 const std::filesystem::path& buildTreeRoot);
-
 } // namespace dotloom::cli
