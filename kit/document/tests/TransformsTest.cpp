@@ -11,7 +11,7 @@ using Direction = DocumentController::RotateDirection;
 namespace {
 
 void startMove(const Document& doc) {
-    doc.canvas->setSpriteCopy(doc.context().makeImage());
+    doc->setMoveSnapshot(doc.context().makeImage());
 }
 
 } // namespace
