@@ -46,8 +46,9 @@ std::optional<std::string> animationProblem(const Animation& animation, int scal
 }
 
 ImageRef enlargedImage(const Image& image, int scale) {
-    if (scale == 1) return Image::make(image.width(), image.height(),
-                                       {image.bytes().begin(), image.bytes().end()});
+    if (scale == 1)
+        return Image::make(image.width(), image.height(),
+                           {image.bytes().begin(), image.bytes().end()});
     const int64_t width = image.width() * scale, height = image.height() * scale;
     const size_t rowBytes = size_t(width) * 4;
     std::vector<uint8_t> out(rowBytes * size_t(height));

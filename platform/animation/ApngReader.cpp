@@ -102,8 +102,10 @@ Parsed parse(const std::vector<PngChunk>& chunks) {
             if (seenData) continue; // too late to count: a still PNG
             p.error = checkAnimationControl(p, c.data);
         } else if (c.type == "fcTL" && p.animated) {
-            if (!nextInSequence(c.data, sequence)) p.error = "corrupt APNG: frames out of sequence";
-            else if (p.frames.size() >= p.frameCount) p.error = "corrupt APNG: too many frames";
+            if (!nextInSequence(c.data, sequence))
+                p.error = "corrupt APNG: frames out of sequence";
+            else if (p.frames.size() >= p.frameCount)
+                p.error = "corrupt APNG: too many frames";
             else if ((p.error = parseFrameControl(p, c.data, p.frames.emplace_back())).empty() &&
                      !seenData) {
                 const FrameControl& f = p.frames.back();
@@ -119,7 +121,8 @@ Parsed parse(const std::vector<PngChunk>& chunks) {
                 p.frames.back().data.insert(p.frames.back().data.end(), c.data.begin(),
                                             c.data.end());
         } else if (c.type == "fdAT" && p.animated) {
-            if (!nextInSequence(c.data, sequence)) p.error = "corrupt APNG: frames out of sequence";
+            if (!nextInSequence(c.data, sequence))
+                p.error = "corrupt APNG: frames out of sequence";
             else if (p.frames.empty() || (p.frames.size() == 1 && firstIsDefault))
                 p.error = "corrupt APNG: frame data before its frame control";
             else

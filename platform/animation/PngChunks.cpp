@@ -13,9 +13,8 @@ namespace {
 constexpr std::array<uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool isChunkType(std::span<const uint8_t> type) {
-    return std::all_of(type.begin(), type.end(), [](uint8_t c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
+    return std::all_of(type.begin(), type.end(),
+                       [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 } // namespace
@@ -70,8 +69,7 @@ void appendPngChunk(std::vector<uint8_t>& out, const char* type, std::span<const
     const size_t typeAt = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
-    const uint32_t crc =
-        crc32(std::span<const uint8_t>(out.data() + typeAt, out.size() - typeAt));
+    const uint32_t crc = crc32(std::span<const uint8_t>(out.data() + typeAt, out.size() - typeAt));
     appendBigEndian32(out, crc);
 }
 

@@ -38,7 +38,7 @@ struct Reader {
 // The state carried from record to record: the canvas, and the control
 // extension that applies to the next image.
 struct Decoder {
-    GifFileType* gif;
+    GifFileType* gif = nullptr;
     BitmapContextRef canvas;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     Animation animation;
@@ -67,7 +67,9 @@ bool readExtension(Decoder& d) {
 bool readIndices(GifFileType* gif, std::vector<GifPixelType>& indices) {
     const GifImageDesc& desc = gif->Image;
     indices.assign(size_t(desc.Width) * size_t(desc.Height), 0);
-    auto row = [&](int y) { return DGifGetLine(gif, &indices[size_t(y) * desc.Width], desc.Width); };
+    auto row = [&](int y) {
+        return DGifGetLine(gif, &indices[size_t(y) * desc.Width], desc.Width);
+    };
     if (!desc.Interlace) {
         for (int y = 0; y < desc.Height; ++y)
             if (row(y) != GIF_OK) return false;
@@ -121,8 +123,8 @@ bool readImage(Decoder& d) {
     if (!image) return false;
     const GifImageDesc& desc = d.gif->Image;
     const Rect rect{double(desc.Left), double(desc.Top), double(desc.Width), double(desc.Height)};
-    const ImageRef before = d.control.DisposalMode == DISPOSE_PREVIOUS ? d.canvas->makeImage()
-                                                                       : nullptr;
+    const ImageRef before =
+        d.control.DisposalMode == DISPOSE_PREVIOUS ? d.canvas->makeImage() : nullptr;
     d.canvas->drawImage(*image, rect);
     d.animation.frames.push_back({d.canvas->makeImage(), d.control.DelayTime * 10});
     if (d.control.DisposalMode == DISPOSE_BACKGROUND)
@@ -155,7 +157,9 @@ AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes) {
         return failure(std::string("corrupt GIF: ") + GifErrorString(error));
     }
     if (auto problem = checkScreen(reader.gif); !problem.empty()) return failure(problem);
-    Decoder d{reader.gif, BitmapContext::make(reader.gif->SWidth, reader.gif->SHeight)};
+    Decoder d;
+    d.gif = reader.gif;
+    d.canvas = BitmapContext::make(reader.gif->SWidth, reader.gif->SHeight);
     if (!d.canvas) return failure("out of memory");
     if (!readRecords(d)) return failure(d.error.empty() ? reader.error() : d.error);
     if (d.animation.frames.empty()) return failure("corrupt GIF: no frames");

@@ -114,8 +114,9 @@ AnimationEncodeResult encodeGif(const Animation& animation, int scale) {
     for (size_t i = 0; i < animation.frames.size(); ++i) {
         auto colors = colorsOf(*animation.frames[i].image);
         if (!colors)
-            return {{}, "frame " + std::to_string(i + 1) + " has more than 255 colours, " +
-                            "more than a GIF frame can hold"};
+            return {{},
+                    "frame " + std::to_string(i + 1) + " has more than 255 colours, " +
+                        "more than a GIF frame can hold"};
         palettes.push_back(std::move(*colors));
     }
     std::vector<uint8_t> out;

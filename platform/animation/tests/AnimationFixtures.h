@@ -17,13 +17,27 @@ inline ImageRef picture(const std::vector<std::string>& rows) {
     for (const std::string& row : rows)
         for (char c : row) {
             switch (c) {
-            case 'r': bgra.insert(bgra.end(), {0x20, 0x30, 0xE0, 255}); break;
-            case 'g': bgra.insert(bgra.end(), {0x10, 0xC0, 0x40, 255}); break;
-            case 'b': bgra.insert(bgra.end(), {0xF0, 0x50, 0x11, 255}); break;
-            case 'k': bgra.insert(bgra.end(), {0, 0, 0, 255}); break;
-            case 'w': bgra.insert(bgra.end(), {255, 255, 255, 255}); break;
-            case 'h': bgra.insert(bgra.end(), {0x20, 0x30, 0xE0, 128}); break;
-            default: bgra.insert(bgra.end(), {0, 0, 0, 0}); break;
+            case 'r':
+                bgra.insert(bgra.end(), {0x20, 0x30, 0xE0, 255});
+                break;
+            case 'g':
+                bgra.insert(bgra.end(), {0x10, 0xC0, 0x40, 255});
+                break;
+            case 'b':
+                bgra.insert(bgra.end(), {0xF0, 0x50, 0x11, 255});
+                break;
+            case 'k':
+                bgra.insert(bgra.end(), {0, 0, 0, 255});
+                break;
+            case 'w':
+                bgra.insert(bgra.end(), {255, 255, 255, 255});
+                break;
+            case 'h':
+                bgra.insert(bgra.end(), {0x20, 0x30, 0xE0, 128});
+                break;
+            default:
+                bgra.insert(bgra.end(), {0, 0, 0, 0});
+                break;
             }
         }
     return Image::make(int64_t(rows.front().size()), int64_t(rows.size()), std::move(bgra));
@@ -45,8 +59,9 @@ inline std::vector<FrameSet> frameSets() {
            {picture({"..rrr..", ".-.r.-.", "..rrr.."}), 120},
            {picture({"..ggg..", "bk.r.kb", "......."}), 60000},
            {picture({".......", ".......", "......."}), 10}}}},
-        {"moving 4x4", {{{picture({"w...", ".w..", "..w.", "...w"}), 100},
-                         {picture({"...w", "..w.", ".w..", "w..."}), 200}}}},
+        {"moving 4x4",
+         {{{picture({"w...", ".w..", "..w.", "...w"}), 100},
+           {picture({"...w", "..w.", ".w..", "w..."}), 200}}}},
     };
 }
 

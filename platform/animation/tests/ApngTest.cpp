@@ -27,10 +27,9 @@ std::vector<std::string> chunkTypes(const std::vector<uint8_t>& png) {
 }
 
 // Rebuilds a file from its chunks after `change` edits them (checksums redone).
-std::vector<uint8_t> edited(const std::vector<uint8_t>& png,
-                            const std::function<void(std::vector<std::pair<std::string,
-                                                                           std::vector<uint8_t>>>&)>&
-                                change) {
+std::vector<uint8_t> edited(
+    const std::vector<uint8_t>& png,
+    const std::function<void(std::vector<std::pair<std::string, std::vector<uint8_t>>>&)>& change) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
     for (const PngChunk& chunk : parsePngChunks(png).chunks)
         chunks.push_back({chunk.type, {chunk.data.begin(), chunk.data.end()}});
