@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
-    libspng-dev zlib1g-dev nlohmann-json3-dev libcli11-dev
+    libspng-dev zlib1g-dev libgif-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
     clang-14 libclang-rt-14-dev clang-format-14 wrk libmicrohttpd-dev
     librsvg2-bin help2man dpkg-dev file man-db curl

@@ -10,6 +10,12 @@ namespace platform {
 
 namespace {
 
+// giflib has no text for some codes.
+std::string errorText(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 AnimationDecodeResult failure(std::string reason) {
     return {std::nullopt, std::move(reason)};
 }
@@ -22,7 +28,7 @@ struct Source {
 int readFromSpan(GifFileType* gif, GifByteType* data, int length) {
     auto* source = static_cast<Source*>(gif->UserData);
     const size_t n = std::min(size_t(length), source->bytes.size() - source->at);
-    std::memcpy(data, source->bytes.data() + source->at, n);
+    if (n > 0) std::memcpy(data, source->bytes.data() + source->at, n);
     source->at += n;
     return int(n);
 }
@@ -32,7 +38,7 @@ struct Reader {
     ~Reader() {
         if (gif) DGifCloseFile(gif, nullptr);
     }
-    std::string error() const { return std::string("corrupt GIF: ") + GifErrorString(gif->Error); }
+    std::string error() const { return "corrupt GIF: " + errorText(gif->Error); }
 };
 
 // The state carried from record to record: the canvas, and the control
@@ -154,7 +160,7 @@ AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes) {
     Reader reader{DGifOpen(&source, readFromSpan, &error)};
     if (!reader.gif) {
         if (error == D_GIF_ERR_NOT_GIF_FILE) return failure("not a GIF file");
-        return failure(std::string("corrupt GIF: ") + GifErrorString(error));
+        return failure("corrupt GIF: " + errorText(error));
     }
     if (auto problem = checkScreen(reader.gif); !problem.empty()) return failure(problem);
     Decoder d;

@@ -12,6 +12,12 @@ namespace platform {
 
 namespace {
 
+// giflib has no text for some codes.
+std::string errorText(int code) {
+    const char* text = GifErrorString(code);
+    return text ? text : "error " + std::to_string(code);
+}
+
 constexpr int transparentIndex = 0;
 constexpr size_t maxColors = 255;
 
@@ -122,7 +128,7 @@ AnimationEncodeResult encodeGif(const Animation& animation, int scale) {
     std::vector<uint8_t> out;
     int error = 0;
     Writer writer{EGifOpen(&out, writeToVector, &error)};
-    if (!writer.gif) return {{}, std::string("cannot start a GIF: ") + GifErrorString(error)};
+    if (!writer.gif) return {{}, "cannot start a GIF: " + errorText(error)};
     EGifSetGifVersion(writer.gif, true);
     const int width = int(animation.width() * scale), height = int(animation.height() * scale);
     // No global colour map: every frame carries its own.
@@ -133,7 +139,7 @@ AnimationEncodeResult encodeGif(const Animation& animation, int scale) {
         ok = putControl(writer.gif, animation.frames[i].durationMs) &&
              putFrame(writer.gif, *image, palettes[i]);
     }
-    if (!ok) return {{}, std::string("cannot write the GIF: ") + GifErrorString(writer.gif->Error)};
+    if (!ok) return {{}, "cannot write the GIF: " + errorText(writer.gif->Error)};
     if (!writer.close()) return {{}, "cannot finish the GIF"};
     return {std::move(out), {}};
 }

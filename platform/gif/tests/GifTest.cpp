@@ -1,5 +1,5 @@
-#include "platform/animation/tests/AnimationFixtures.h"
 #include "platform/gif/Gif.h"
+#include "platform/animation/tests/AnimationFixtures.h"
 
 #include <algorithm>
 
