@@ -16,6 +16,7 @@ void registerSpriteCommands(CLI::App& app);
 void registerServeCommands(CLI::App& app);
 void registerRunCommands(CLI::App& app);
 void registerSheetCommands(CLI::App& app);
+void registerAnimCommands(CLI::App& app);
 void registerHelpCommand(CLI::App& app);
 
 } // namespace dotloom::cli

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     dotloom::cli::registerServeCommands(app);
     dotloom::cli::registerRunCommands(app);
     dotloom::cli::registerSheetCommands(app);
+    dotloom::cli::registerAnimCommands(app);
     dotloom::cli::registerHelpCommand(app);
     return run(app, argc, argv);
 }
