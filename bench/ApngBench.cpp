@@ -28,8 +28,7 @@ void ApngExportTwelveFrames(benchmark::State& state) {
         enlarged.push_back(platform::enlargedImage(*frame.image, 10));
     size_t apngBytes = 0;
     bench::versusBaseline(
-        state, 12.0, [] {},
-        [&] { apngBytes = platform::encodeApng(animation, 10).bytes.size(); },
+        state, 12.0, [] {}, [&] { apngBytes = platform::encodeApng(animation, 10).bytes.size(); },
         [&] {
             for (const auto& image : enlarged)
                 benchmark::DoNotOptimize(platform::encodePng(*image)->size());

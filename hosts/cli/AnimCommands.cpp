@@ -38,8 +38,8 @@ int durationOfRate(double fps) {
     const double ms = 1000 / fps;
     if (!std::isfinite(fps) || !(fps > 0) || std::lround(ms) < 1 ||
         ms > platform::animationMaxDurationMs)
-        throw UsageError("--fps: " + CLI::detail::to_string(fps) + " is not a frame rate (0.02 to " +
-                         "1000)");
+        throw UsageError("--fps: " + CLI::detail::to_string(fps) +
+                         " is not a frame rate (0.02 to " + "1000)");
     return int(std::lround(ms));
 }
 
@@ -96,8 +96,9 @@ void pack(const PackOptions& o) {
         if (i > 0 && (image->width() != animation.width() || image->height() != animation.height()))
             throw FileError(o.files[i], "is " + std::to_string(image->width()) + "x" +
                                             std::to_string(image->height()) + ", but " +
-                                            o.files[0] + " is " + std::to_string(animation.width()) +
-                                            "x" + std::to_string(animation.height()));
+                                            o.files[0] + " is " +
+                                            std::to_string(animation.width()) + "x" +
+                                            std::to_string(animation.height()));
         animation.frames.push_back({std::move(image), durations[i]});
     }
     const platform::AnimationEncodeResult file = format == Format::apng
@@ -138,7 +139,8 @@ void split(const std::string& input, const std::string& outdir) {
     }
 }
 
-const char* const packFooter = R"(Frames are shown 125 ms each unless --fps or --durations says otherwise.
+const char* const packFooter =
+    R"(Frames are shown 125 ms each unless --fps or --durations says otherwise.
 APNG keeps every colour and alpha level; GIF draws a pixel transparent when its
 alpha is 0 and opaque otherwise, allows 255 colours a frame, and rounds durations
 to hundredths of a second. At most 1000 frames, and 67108864 pixels in all frames
@@ -157,7 +159,8 @@ void registerAnimCommands(CLI::App& app) {
     anim->footer(packFooter);
     anim->add_option("FILES", o->files, "the frames, PNG files of one size, in order");
     anim->add_option("-o,--output", o->output, "the file to write: OUT.png (APNG) or OUT.gif");
-    CLI::Option* fps = anim->add_option("--fps", o->fps, "frames a second, the same for every frame");
+    CLI::Option* fps =
+        anim->add_option("--fps", o->fps, "frames a second, the same for every frame");
     anim->add_option("--durations", o->durations, "each frame's duration in ms: a,b,...")
         ->excludes(fps);
     anim->add_option("--scale", o->scale, "enlargement with hard pixel edges, 1 to 20")

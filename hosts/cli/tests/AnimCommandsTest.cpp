@@ -51,8 +51,8 @@ TEST(AnimCommand, PacksAndSplitsBackFrameByFrame) {
         SCOPED_TRACE(row.output + " " + testing::PrintToString(row.options));
         TemporaryFolder folder;
         const auto frames = writeFrames(folder);
-        expectSuccess(runDotloom(with(with({"anim"}, frames), with({"-o", folder / row.output},
-                                                                     row.options))));
+        expectSuccess(runDotloom(
+            with(with({"anim"}, frames), with({"-o", folder / row.output}, row.options))));
         const CommandResult split =
             runDotloom({"anim", "split", folder / row.output, "--outdir", folder / "out"});
         expectSuccess(split);
