@@ -179,6 +179,8 @@ class StudioHost {
     // order. False, with nothing changed, when the picture has no visible pixel.
     bool setPaletteFromImage(const platform::Image& image, std::string name);
     static constexpr size_t maximumImagePaletteColors = 256;
+    // Makes `palette` (a palette file's, say) the current one; its key is "file".
+    void usePalette(PaletteRef palette);
     const PaletteRef& palette() const { return palette_; }
     // The built-in name of the current palette, or "image" for one made from a picture.
     const std::string& paletteKey() const { return paletteKey_; }
@@ -205,6 +207,9 @@ class StudioHost {
     // A blank sprite of width × height, each 1…256, with an empty history. False,
     // with nothing changed, for another size.
     bool newSprite(int64_t width, int64_t height);
+    // Replaces the sprite with a copy of `image` (each side 1…256) as one undoable
+    // step named "Open". False, with nothing changed, for another size.
+    bool openImage(const platform::Image& image);
     PixelSize spriteSize() const;
     // A snapshot of the sprite's pixels.
     platform::ImageRef spriteImage() const;

@@ -102,3 +102,37 @@ export async function tapElement(page, locator) {
   const box = await locator.boundingBox();
   await touch(page, [[{ x: box.x + box.width / 2, y: box.y + box.height / 2 }]]);
 }
+
+// Forgets what the Studio and the conversation kept, so the next test starts fresh.
+// Run it once the test's pages are closed (an open page would block the deletion).
+export async function forgetStoredWork(env) {
+  const page = await env.browser.context.newPage();
+  await page.goto(`${env.server.url}icon.svg`);
+  await page.evaluate(() => Promise.all(['dotloom-studio', 'dotloom-conversation'].map((name) =>
+    new Promise((resolve, reject) => {
+      const request = indexedDB.deleteDatabase(name);
+      request.onsuccess = resolve;
+      request.onerror = () => reject(request.error);
+      request.onblocked = () => reject(new Error(`${name} is still open`));
+    }))));
+  await page.close();
+}
+
+// The Studio's stored record, as IndexedDB holds it (undefined when none).
+export function storedRecord(page, key = 'studio') {
+  return page.evaluate((k) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('dotloom-studio', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('records');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const request = open.result.transaction('records').objectStore('records').get(k);
+      request.onsuccess = () => {
+        open.result.close();
+        const value = request.result;
+        resolve(value === undefined ? undefined
+          : JSON.parse(JSON.stringify(value, (_, v) => (v instanceof Uint8Array ? [...v] : v))));
+      };
+      request.onerror = () => reject(request.error);
+    };
+  }), key);
+}

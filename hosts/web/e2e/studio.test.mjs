@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { serveAndBrowse } from './harness.mjs';
 import {
-  history, openStudio, pixelPoint, shownPixels, stroke, tap, tapElement, touch, waitForPixels, waitForState,
+  forgetStoredWork, history, openStudio, pixelPoint, shownPixels, stroke, tap, tapElement, touch, waitForPixels, waitForState,
 } from './studio-helpers.mjs';
 
 const env = serveAndBrowse();
@@ -15,6 +15,8 @@ afterEach(async () => {
   await page.evaluate(() => localStorage.clear());
   await page.close();
   page = null;
+  // Each test starts from a fresh Studio, not the one the last test left.
+  await forgetStoredWork(env);
 });
 
 // A control by its name; history steps share names with tools and commands.

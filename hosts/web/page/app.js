@@ -3,6 +3,7 @@
 import { startExtension } from './extension.js';
 import { doubleTapActions, setUpSettings } from './settings.js';
 import { addSticker, showToast } from './transcript.js';
+import { listenForStickers, saveSticker, savedStickers } from './sticker-store.js';
 
 const drawer = document.getElementById('drawer');
 const presentationSwitch = document.getElementById('presentation-switch');
@@ -30,13 +31,27 @@ async function insertSticker(requestId, pngBytes, description) {
   try {
     await addSticker(pngBytes, description);
     extension.insertionFinished(requestId, null);
+    // Kept for the next visit; the conversation shows it either way.
+    saveSticker(pngBytes, description).catch((error) => showToast(`This sticker will not survive a reload: ${error.message}`));
   } catch (error) {
     showToast(error.message);
     extension.insertionFinished(requestId, error.message);
   }
 }
 
+// The conversation as it was: every kept sticker, then each one another page (the
+// Studio) sends while this one is open.
+async function showSavedStickers() {
+  listenForStickers((record) => addSticker(record.png, record.description).catch(() => {}));
+  try {
+    for (const record of await savedStickers()) await addSticker(record.png, record.description).catch(() => {});
+  } catch (error) {
+    showToast(`The conversation's earlier stickers could not be read: ${error.message}`);
+  }
+}
+
 async function main() {
+  const restoring = showSavedStickers();
   settings = setUpSettings({
     onChange: (values, appearance) => {
       extension?.setAppearance(appearance);
@@ -59,6 +74,7 @@ async function main() {
   extension.setAppearance(settings.resolvedAppearance());
   extension.setStylusSettings(settings.get(), doubleTapActions);
   status.textContent = '';
+  await restoring;
   document.documentElement.dataset.ready = 'true';
 }
 

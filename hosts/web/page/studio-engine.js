@@ -33,6 +33,15 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     readState();
     return result;
   };
+  const withBytes = (bytes, work) => {
+    const pointer = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, pointer);
+    try { return work(pointer, bytes.length); } finally { module._free(pointer); }
+  };
+  const output = () => {
+    const pointer = module._studio_output();
+    return module.HEAPU8.slice(pointer, pointer + module._studio_output_length());
+  };
   const named = (fn, name, ...rest) => run(() => withString(name, (p) => fn(p, ...rest)) === 1);
 
   surface.start(({ width, height, ratio }) =>
@@ -63,5 +72,24 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     goToHistoryEntry(entry) { run(() => module._studio_go_to_history(entry)); },
     newSprite(width, height) { return run(() => module._studio_new_sprite(width, height)) === 1; },
     stylusDoubleTap() { run(() => module._studio_stylus_double_tap()); },
+    // Files. Messages are '' on success, else what to tell the person; nothing
+    // changes then.
+    openPng(bytes) { return run(() => withBytes(bytes, (p, n) => module.UTF8ToString(module._studio_open_png(p, n)))); },
+    // A kept sprite, with an empty history; false when the bytes cannot be one.
+    restoreSprite(bytes) { return run(() => withBytes(bytes, (p, n) => module._studio_restore_sprite(p, n))) === 1; },
+    // PNG bytes of the sprite at `scale` over `background` (hex, or '' for none).
+    spritePng(scale = 1, background = '') {
+      return withString(background, (b) => module._studio_sprite_png(scale, b)) === 1 ? output() : null;
+    },
+    importPalette(bytes, fileName) {
+      return run(() => withBytes(bytes, (p, n) =>
+        withString(fileName, (f) => module.UTF8ToString(module._studio_import_palette(p, n, f)))));
+    },
+    // { bytes } of the current palette as a "gpl", "hex" or "pal" file, or { error }.
+    exportPalette(format) {
+      const error = withString(format, (f) => module.UTF8ToString(module._studio_export_palette(f)));
+      return error ? { error } : { bytes: output() };
+    },
+    restoreRecent(colors) { run(() => withString(colors.join(','), (p) => module._studio_restore_recent(p))); },
   };
 }

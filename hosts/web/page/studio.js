@@ -3,6 +3,8 @@
 // frame, so canvas gestures (eyedropper, two-finger undo) show up here too.
 import { startStudio } from './studio-engine.js';
 import { bindKeys } from './studio-keys.js';
+import { setUpFiles } from './studio-files.js';
+import { setUpPersistence } from './studio-persistence.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -15,6 +17,12 @@ const sizePresets = [16, 24, 32, 48, 64];
 
 let studio = null;
 let shown = {}; // what the chrome last showed, to touch the DOM only on change
+// What the page keeps beside the module: the sprite's name, the imported palette
+// files ({ name, fileName, bytes }) and which of them is current, if one is.
+const session = { name: 'sprite', importedPalettes: [], filePalette: null };
+let persistence = null;
+let files = null;
+const editable = () => persistence?.editable ?? false;
 
 // --- Appearance: the device setting the messaging page keeps too ------------------
 
@@ -62,6 +70,19 @@ function toast(text) {
   element.dataset.visible = 'true';
   clearTimeout(toastTimer);
   toastTimer = setTimeout(() => { element.dataset.visible = 'false'; }, 3500);
+}
+
+// A lasting notice above the Studio, with an optional action button.
+function notice(text, action = null) {
+  const element = $('notice');
+  const button = $('notice-action');
+  $('notice-text').textContent = text;
+  element.hidden = !text;
+  button.hidden = !action;
+  if (action) {
+    button.textContent = action.label;
+    button.onclick = action.run;
+  }
 }
 
 // --- Showing the state --------------------------------------------------------------
@@ -124,15 +145,24 @@ function showColour(state) {
     button.setAttribute('aria-pressed', String(button.dataset.color === hex));
 }
 
+// The select's value for the current palette: a built-in name, "file:" and an
+// imported palette's name, or the picture palette's own name.
+function paletteChoice(state) {
+  if (state.builtInPalettes.includes(state.palette)) return state.palette;
+  return session.filePalette === state.palette ? `file:${state.palette}` : state.palette;
+}
+
 function showPalette(state) {
-  const key = state.palette + state.paletteColors.join();
+  const key = state.palette + state.paletteColors.join() + session.importedPalettes.map((p) => p.name).join();
   if (shown.palette === key) return;
   shown.palette = key;
   const select = $('palette-select');
   const options = state.builtInPalettes.map((name, i) => new Option(state.builtInPaletteTitles[i], name));
-  if (!state.builtInPalettes.includes(state.palette)) options.push(new Option(state.paletteTitle, state.palette));
+  for (const imported of session.importedPalettes) options.push(new Option(imported.name, `file:${imported.name}`));
+  const choice = paletteChoice(state);
+  if (!options.some((option) => option.value === choice)) options.push(new Option(state.paletteTitle, choice));
   select.replaceChildren(...options);
-  select.value = state.palette;
+  select.value = choice;
   $('palette-swatches').replaceChildren(...state.paletteColors.map((value) =>
     swatch(value, `Colour ${rgb(value)}`, pickColor(value))));
 }
@@ -167,6 +197,7 @@ function showView(state) {
   $('zoom-level').textContent = zoom;
   $('status-zoom').textContent = `Zoom ${zoom}`;
   $('status-size').textContent = `${state.sprite[0]} × ${state.sprite[1]} px`;
+  $('status-name').textContent = session.name;
 }
 
 function show(state) {
@@ -212,6 +243,7 @@ async function paletteFromFile(file) {
     const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
     const name = file.name.replace(/\.png$/i, '') || 'Picture';
     if (!studio.paletteFromImage(image, name)) toast('That picture has no visible colours.');
+    else session.filePalette = null;
   } catch {
     toast('That file could not be read as a PNG picture.');
   }
@@ -229,7 +261,11 @@ function setUpDrop() {
     e.preventDefault();
     depth = 0;
     stage.classList.remove('dropping');
-    paletteFromFile(e.dataTransfer.files[0]);
+    // A picture dropped on the palette makes a palette; anywhere else it opens.
+    const file = e.dataTransfer.files[0];
+    if (!editable()) return;
+    if (e.target instanceof Element && e.target.closest('.palette-panel')) paletteFromFile(file);
+    else files.openFile(file);
   });
 }
 
@@ -295,7 +331,13 @@ function setUpControls() {
     $(id).addEventListener('click', (e) => studio.setColor(e.currentTarget.dataset.color));
 
   $('palette-select').addEventListener('change', (e) => {
-    if (!studio.setPalette(e.target.value)) e.target.value = studio.state.palette;
+    const value = e.target.value;
+    const imported = session.importedPalettes.find((p) => `file:${p.name}` === value);
+    const ok = imported ? !studio.importPalette(imported.bytes, imported.fileName) : studio.setPalette(value);
+    if (ok) session.filePalette = imported ? studio.state.palette : null;
+    shown.palette = null;
+    show(studio.state);
+    persistence?.changed();
   });
   $('palette-file').addEventListener('change', (e) => {
     paletteFromFile(e.target.files[0]);
@@ -313,12 +355,17 @@ function setUpControls() {
   $('help-button').addEventListener('click', help);
   const newSprite = setUpNewSprite();
   setUpDrop();
+  files = setUpFiles({
+    studio: () => studio, toast, session, editable,
+    changed: () => { shown.palette = null; show(studio.state); persistence?.changed(); },
+  });
+  const whenEditable = (action) => (...args) => { if (editable()) action(...args); };
   bindKeys({
-    tool: (name) => studio.setTool(name),
-    width: (delta) => { if (studio.state.width !== null) setWidth(studio.state.width + delta); },
-    command: (name) => studio.command(name),
+    tool: whenEditable((name) => studio.setTool(name)),
+    width: whenEditable((delta) => { if (studio.state.width !== null) setWidth(studio.state.width + delta); }),
+    command: whenEditable((name) => studio.command(name)),
     help,
-    newSprite,
+    newSprite: whenEditable(newSprite),
   });
 }
 
@@ -341,15 +388,23 @@ async function main() {
       area: $('stage'),
       canvas: $('studio-canvas'),
       appearance: resolvedAppearance(),
-      onChange: (state) => { if (root.dataset.ready === 'true') show(state); },
+      onChange: (state) => {
+        if (root.dataset.ready === 'true') show(state);
+        persistence?.changed();
+      },
     });
   } catch (error) {
     $('stage-status').textContent = `Dotloom Studio could not start: ${error.message}`;
     throw error;
   }
+  persistence = await setUpPersistence({
+    studio, session, notice,
+    onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
+  });
   // Interactive once the first frame is on the canvas and the controls work.
   requestAnimationFrame(() => requestAnimationFrame(() => {
-    setEnabled(true);
+    setEnabled(persistence.editable);
+    studioElement.inert = !persistence.editable;
     root.dataset.ready = 'true';
     show(studio.state);
     $('stage-status').textContent = '';
@@ -358,5 +413,5 @@ async function main() {
 }
 
 // For the browser tests and for poking at the page from the console.
-window.dotloomStudio = { get studio() { return studio; } };
+window.dotloomStudio = { get studio() { return studio; }, get persistence() { return persistence; } };
 main();

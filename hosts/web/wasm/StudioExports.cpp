@@ -2,6 +2,7 @@
 // browser's main thread; times are the page's performance.now() in milliseconds,
 // positions CSS pixels from the top-left corner of the canvas area. Names are the
 // ones scripts use ("pencil", "flipHorizontally", "dl16", …).
+#include "hosts/web/studio/StudioFileIO.h"
 #include "hosts/web/studio/StudioWebHost.h"
 
 #include "kit/values/ColorComponents.h"
@@ -11,6 +12,8 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +48,20 @@ double seconds(double milliseconds) {
 
 std::string_view text(const char* value) {
     return value ? std::string_view(value) : std::string_view();
+}
+
+std::span<const uint8_t> bytes(const uint8_t* data, int length) {
+    return data && length > 0 ? std::span<const uint8_t>(data, static_cast<std::size_t>(length))
+                              : std::span<const uint8_t>();
+}
+
+// What the file calls hand back: bytes or text, valid until the next such call.
+std::vector<uint8_t> output;
+std::string message;
+
+const char* reply(std::string text) {
+    message = std::move(text);
+    return message.c_str();
 }
 
 } // namespace
@@ -245,6 +262,73 @@ EMSCRIPTEN_KEEPALIVE void studio_go_to_history(int entry) {
 // 1 when each side is 1…256.
 EMSCRIPTEN_KEEPALIVE int studio_new_sprite(int width, int height) {
     return edit([&](StudioHost& studio) { return studio.newSprite(width, height); }) ? 1 : 0;
+}
+
+// --- Files and storage -----------------------------------------------------------------
+
+// The bytes of the last call that made some (studio_sprite_png, studio_export_palette).
+EMSCRIPTEN_KEEPALIVE const uint8_t* studio_output() {
+    return output.data();
+}
+EMSCRIPTEN_KEEPALIVE int studio_output_length() {
+    return static_cast<int>(output.size());
+}
+
+// Opens a PNG as one undo step: "" on success, else why not (nothing changed).
+EMSCRIPTEN_KEEPALIVE const char* studio_open_png(const uint8_t* png, int length) {
+    return reply(edit([&](StudioHost& studio) { return openPng(studio, bytes(png, length)); }));
+}
+
+// The sprite the page kept, with an empty history; 0 when the bytes cannot be one.
+EMSCRIPTEN_KEEPALIVE int studio_restore_sprite(const uint8_t* png, int length) {
+    return edit([&](StudioHost& studio) { return restoreSpritePng(studio, bytes(png, length)); })
+               ? 1
+               : 0;
+}
+
+// The sprite as a PNG in studio_output(), at `scale` 1…20 over `background` (any hex
+// colour, or "" for none). 0 when it cannot be made.
+EMSCRIPTEN_KEEPALIVE int studio_sprite_png(int scale, const char* background) {
+    std::optional<ColorComponents> color;
+    if (!text(background).empty()) {
+        color = ColorComponents::fromHex(text(background));
+        if (!color) return 0;
+    }
+    auto png = spritePng(host().studio(), scale, color);
+    if (!png) return 0;
+    output = std::move(*png);
+    return 1;
+}
+
+// Reads a palette file (`length` bytes) and makes it current: "" on success, else
+// the message naming the faulty line (nothing changed).
+EMSCRIPTEN_KEEPALIVE const char* studio_import_palette(const uint8_t* data, int length,
+                                                       const char* fileName) {
+    const auto span = bytes(data, length);
+    const std::string_view file(reinterpret_cast<const char*>(span.data()), span.size());
+    return reply(
+        edit([&](StudioHost& studio) { return importPaletteFile(studio, file, text(fileName)); }));
+}
+
+// The current palette as a "gpl", "hex" or "pal" file in studio_output(): "" on
+// success, else why not.
+EMSCRIPTEN_KEEPALIVE const char* studio_export_palette(const char* format) {
+    auto written = exportPaletteFile(host().studio(), text(format));
+    if (!written.text) return reply(written.error.message);
+    output.assign(written.text->begin(), written.text->end());
+    return reply({});
+}
+
+// Recent colours the page kept: RRGGBBAA values joined by commas, most recent first.
+EMSCRIPTEN_KEEPALIVE void studio_restore_recent(const char* list) {
+    std::vector<ColorComponents> colors;
+    std::string_view rest = text(list);
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        if (auto color = ColorComponents::fromHex(rest.substr(0, comma))) colors.push_back(*color);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    edit([&](StudioHost& studio) { restoreRecentColors(studio, colors); });
 }
 
 } // extern "C"

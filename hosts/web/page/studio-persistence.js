@@ -1,0 +1,139 @@
+// Nothing is lost: the Studio's work goes to storage after each change and comes
+// back exactly on load. A record that cannot be read is set aside with a notice
+// and the Studio starts fresh; a tab that finds another one editing opens
+// read-only and can take over; a browser that refuses storage gets one notice and
+// the editor keeps working in memory.
+import { acquireEditorLock, createSaver, loadRecord, setAsideRecord } from './studio-store.js';
+
+const recordFormat = 1;
+const isObject = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
+const isBytes = (value) => value instanceof Uint8Array || value instanceof ArrayBuffer;
+
+// What the current palette is, in terms the next load can choose it by.
+function paletteRecord(state, session) {
+  if (state.builtInPalettes.includes(state.palette)) return { builtIn: state.palette };
+  if (session.filePalette === state.palette) return { file: state.palette };
+  return { picture: state.paletteTitle, colors: state.paletteColors };
+}
+
+function checkRecord(record) {
+  const ok = isObject(record) && record.format === recordFormat && isBytes(record.sprite)
+    && typeof record.name === 'string' && isObject(record.palette)
+    && Array.isArray(record.importedPalettes)
+    && record.importedPalettes.every((p) => isObject(p) && typeof p.name === 'string'
+      && typeof p.fileName === 'string' && isBytes(p.bytes))
+    && typeof record.color === 'string' && Array.isArray(record.recent)
+    && record.recent.every((c) => typeof c === 'string')
+    && typeof record.tool === 'string' && isObject(record.widths) && isObject(record.toggles);
+  if (!ok) throw new Error('the saved record is not one the Studio wrote');
+}
+
+// A one-row picture of the colours, which the module reads back in order.
+function colourStrip(colors) {
+  const data = new Uint8ClampedArray(colors.length * 4);
+  colors.forEach((hex, i) => {
+    for (let c = 0; c < 4; c++) data[i * 4 + c] = parseInt(hex.slice(c * 2, c * 2 + 2), 16);
+  });
+  return { data, width: colors.length, height: 1 };
+}
+
+function restore(studio, session, record) {
+  checkRecord(record);
+  if (!studio.restoreSprite(new Uint8Array(record.sprite))) throw new Error('the saved sprite is not a picture');
+  session.name = record.name;
+  session.importedPalettes = record.importedPalettes.map(({ name, fileName, bytes }) =>
+    ({ name, fileName, bytes: new Uint8Array(bytes) }));
+  session.filePalette = null;
+  const { builtIn, file, picture, colors } = record.palette;
+  const imported = session.importedPalettes.find((p) => p.name === file);
+  if (builtIn) studio.setPalette(builtIn);
+  else if (imported && !studio.importPalette(imported.bytes, imported.fileName)) session.filePalette = studio.state.palette;
+  else if (picture && Array.isArray(colors) && colors.length) studio.paletteFromImage(colourStrip(colors), picture);
+  for (const [tool, width] of Object.entries(record.widths))
+    if (studio.setTool(tool)) studio.setWidth(Number(width));
+  for (const [name, on] of Object.entries(record.toggles)) studio.setToggle(name, on === true);
+  studio.setTool(record.tool);
+  studio.restoreRecent(record.recent);
+  studio.setColor(record.color);
+}
+
+// `notice(text, action)` shows a lasting message; `onEditable(on)` enables or
+// disables the editor for this tab.
+export async function setUpPersistence({ studio, session, notice, onEditable }) {
+  const widths = {};
+  let storageFailed = false;
+  let editable = false;
+  const storageFailure = (error) => {
+    if (storageFailed) return;
+    storageFailed = true;
+    notice(`This browser is not keeping your work (${error?.message || 'storage was refused'}). `
+      + 'The Studio keeps working, but a reload or closed tab loses the sprite.');
+  };
+  const noteWidth = () => {
+    const { tool, width } = studio.state;
+    if (width !== null) widths[tool] = width;
+  };
+  const saver = createSaver({
+    collect: () => {
+      noteWidth();
+      const state = studio.state;
+      return {
+        format: recordFormat, sprite: studio.spritePng(1), name: session.name,
+        palette: paletteRecord(state, session), importedPalettes: session.importedPalettes,
+        color: state.color, recent: state.recent, tool: state.tool, widths: { ...widths },
+        toggles: { ...state.toggles }, savedAt: Date.now(),
+      };
+    },
+    onFailure: storageFailure,
+  });
+
+  const setEditable = (on) => {
+    editable = on;
+    saver.enabled = on;
+    onEditable(on);
+  };
+
+  async function loadSaved() {
+    let record;
+    try {
+      record = await loadRecord();
+    } catch (error) {
+      storageFailure(error);
+      return;
+    }
+    if (record === undefined) return;
+    try {
+      restore(studio, session, record);
+    } catch {
+      studio.newSprite(16, 16);
+      session.name = 'sprite';
+      try { await setAsideRecord(record); } catch { /* the notice below still holds */ }
+      notice('The saved sprite could not be read. It was set aside, and the Studio starts fresh.');
+    }
+  }
+
+  const otherTab = (text) => notice(text, { label: 'Edit here', run: takeOver });
+  const lost = () => {
+    setEditable(false);
+    otherTab('This sprite is now being edited in another Studio tab, so this tab is read-only.');
+  };
+  async function takeOver() {
+    await acquireEditorLock({ steal: true, onLost: lost });
+    // The other tab kept its work; carry on from there.
+    await loadSaved();
+    notice('');
+    setEditable(true);
+  }
+
+  await loadSaved();
+  const held = await acquireEditorLock({ onLost: lost });
+  editable = held;
+  saver.enabled = held;
+  if (!held) otherTab('This sprite is open in another Studio tab, so this tab is read-only.');
+
+  return {
+    get editable() { return editable; },
+    changed() { noteWidth(); saver.schedule(); },
+    flush: () => saver.flush(),
+  };
+}
