@@ -127,9 +127,9 @@ test('a .gpl palette paints, and a reload brings back the pixels, palettes, colo
   assert.deepEqual(kept(after), before);
   assert.deepEqual(await shownPixels(page, points), shown);
   // The imported palette stays in the list beside the built-in ones.
-  await page.getByLabel('Palette', { exact: true }).selectOption('dl16');
+  await page.locator('#palette-select').selectOption('dl16');
   await waitForState(page, (state) => state.palette === 'dl16');
-  await page.getByLabel('Palette', { exact: true }).selectOption({ label: 'Test Sunset' });
+  await page.locator('#palette-select').selectOption({ label: 'Test Sunset' });
   await waitForState(page, (state) => state.palette === 'Test Sunset');
   await button(page, 'Eraser').click();
   await waitForState(page, (state) => state.width === 3);
@@ -150,7 +150,7 @@ test('a palette file with errors names the line and changes nothing', async () =
   await page.locator('#toast').getByText(/broken\.gpl: line 3/).waitFor();
   const state = await page.evaluate(() => window.dotloomStudio.studio.state);
   assert.equal(state.palette, 'dl16');
-  assert.equal(await page.getByLabel('Palette', { exact: true }).locator('option').count(), state.builtInPalettes.length);
+  assert.equal(await page.locator('#palette-select option').count(), state.builtInPalettes.length);
 });
 
 test('a PNG dropped on the page opens as one undo step; a bad or too large file changes nothing', async () => {
@@ -233,9 +233,12 @@ test('a second Studio tab opens read-only and can take over; the first then stop
 });
 
 test('a stored record that cannot be read is set aside with a notice and the Studio starts fresh', async () => {
-  const page = await studio();
-  await page.evaluate(() => new Promise((resolve, reject) => {
+  // Written while no Studio is open, as a broken browser profile would hold it.
+  const writer = await env.browser.context.newPage();
+  await writer.goto(`${env.server.url}icon.svg`);
+  await writer.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open('dotloom-studio', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('records');
     open.onsuccess = () => {
       const transaction = open.result.transaction('records', 'readwrite');
       transaction.objectStore('records').put({ format: 1, sprite: new Uint8Array([1, 2, 3]), name: 'x' }, 'studio');
@@ -243,8 +246,8 @@ test('a stored record that cannot be read is set aside with a notice and the Stu
       transaction.onerror = () => reject(transaction.error);
     };
   }));
-  await page.reload();
-  await page.waitForSelector('html[data-ready="true"]');
+  await writer.close();
+  const page = await studio();
   await notice(page).getByText('The saved sprite could not be read. It was set aside, and the Studio starts fresh.').waitFor();
   const state = await page.evaluate(() => window.dotloomStudio.studio.state);
   assert.deepEqual([state.sprite, state.undo], [[16, 16], []]);

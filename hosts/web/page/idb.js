@@ -3,25 +3,31 @@
 // storage (private mode, quota, a blocked upgrade).
 export function openStore(databaseName, storeName, options = {}) {
   let opening = null;
+  let opened = null;
   const database = () => {
     opening ??= new Promise((resolve, reject) => {
       const request = indexedDB.open(databaseName, 1);
       request.onupgradeneeded = () => request.result.createObjectStore(storeName, options);
-      request.onsuccess = () => resolve(request.result);
+      request.onsuccess = () => { opened = request.result; resolve(opened); };
       request.onerror = () => reject(request.error);
       request.onblocked = () => reject(new Error('the storage is busy in another tab'));
     }).catch((error) => { opening = null; throw error; });
     return opening;
   };
-  const run = async (mode, work) => {
-    const db = await database();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction(storeName, mode);
-      const request = work(transaction.objectStore(storeName));
-      transaction.oncomplete = () => resolve(request?.result);
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error ?? new Error('storage refused the write'));
-    });
+  const transact = (db, mode, work) => new Promise((resolve, reject) => {
+    const transaction = db.transaction(storeName, mode);
+    const request = work(transaction.objectStore(storeName));
+    // Committed at once: a write made as the page goes away must not wait.
+    transaction.commit?.();
+    transaction.oncomplete = () => resolve(request?.result);
+    transaction.onerror = () => reject(transaction.error);
+    transaction.onabort = () => reject(transaction.error ?? new Error('storage refused the write'));
+  });
+  // Once the database is open the transaction starts in the caller's own task
+  // (pagehide gives no later one).
+  const run = (mode, work) => {
+    if (opened) return transact(opened, mode, work);
+    return database().then((db) => transact(db, mode, work));
   };
   return {
     get: (key) => run('readonly', (store) => store.get(key)),
