@@ -256,7 +256,7 @@ test('the Studio and the messaging page link to each other', async () => {
   assert.match(page.url(), /studio\.html$/);
 });
 
-test('the palette select offers the built-in palettes, and a dropped PNG makes one of its colours', async () => {
+test('the palette select offers the built-in palettes, and a PNG dropped on the palette makes one of its colours', async () => {
   page = await openStudio(env);
   const select = page.getByRole('combobox', { name: 'Palette' });
   assert.deepEqual(await select.locator('option').evaluateAll((list) => list.map((o) => o.value)), ['dl16', 'rrggbb', 'hhhhssbb', 'rrrgggbb']);
@@ -276,7 +276,8 @@ test('the palette select offers the built-in palettes, and a dropped PNG makes o
     const file = new File([await canvas.convertToBlob({ type: 'image/png' })], 'traffic.png', { type: 'image/png' });
     const data = new DataTransfer();
     data.items.add(file);
-    window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    // On the palette panel a picture makes a palette (elsewhere it opens as the sprite).
+    document.getElementById('palette-swatches').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   });
   await waitForState(page, (state) => state.palette === 'traffic');
   assert.deepEqual(await swatches.evaluateAll((list) => list.map((b) => b.getAttribute('aria-label'))),
