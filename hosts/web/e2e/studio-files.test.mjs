@@ -288,3 +288,18 @@ test('a sticker sent from the Studio arrives in the open conversation and is the
   const decoded = await decodePng(messages, bytes, [[5, 5], [15, 5], [25, 5]]);
   assert.deepEqual(decoded.pixels, ['000000FF', '000000FF', '00000000']);
 });
+
+test('a browser that refuses storage gets one notice and the editor keeps working', async () => {
+  // As private modes do: every database open fails, for the page that asks for it.
+  await env.browser.context.addInitScript(() => {
+    if (!location.search.includes('refuse-storage')) return;
+    IDBFactory.prototype.open = () => { throw new DOMException('storage is off', 'InvalidStateError'); };
+  });
+  const page = await openApp(env.browser, `${env.server.url}studio.html?refuse-storage`, { width: 1280, height: 800 });
+  pages.push(page);
+  page.cdp = await page.context().newCDPSession(page);
+  await notice(page).getByText('This browser is not keeping your work').waitFor();
+  await stroke(page, [[4, 4], [5, 4]]);
+  await waitForPixels(page, [[4, 4], [5, 4]], '000000');
+  await waitForState(page, (state) => state.undo.length === 1);
+});
