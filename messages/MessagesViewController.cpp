@@ -5,6 +5,7 @@
 #include "messages/MessagesInterface.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TerminalText.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/Png.h"
 #include "platform/messaging/Sticker.h"
@@ -95,7 +96,8 @@ void MessagesViewController::clearTapped(const std::shared_ptr<platform::View>&)
 }
 
 void MessagesViewController::printError(const std::string& description) {
-    std::printf("%s\n", description.c_str());
+    // The description may carry text from outside (a peer's error, a file name).
+    std::printf("%s\n", platform::escapeControlCharacters(description).c_str());
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Examples.h"
 #include "hosts/cli/Version.h"
+#include "platform/foundation/TerminalText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,12 +10,13 @@
 
 namespace {
 
-// Errors are a single line on stderr, whatever the source put in them.
+// Errors are a single line on stderr, whatever the source put in them: line
+// breaks become spaces and other control characters are spelled out.
 void reportError(const std::string& message) {
     std::string line = message;
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-    std::cerr << "dotloom: " << line << std::endl;
+    std::cerr << "dotloom: " << platform::escapeControlCharacters(line) << std::endl;
 }
 
 // CLI11 checks for a missing subcommand before it looks at words it did not

@@ -140,6 +140,10 @@ struct Reader {
 // recording the first problem in `r`.
 bool readStep(Reader& r, const Json& j, const std::string& where, Step& step);
 bool readScreen(Reader& r, const Json& j, Screen& screen);
+// Whether a window `screen.width` × `height` points wide at the screen's scale fits
+// in a framebuffer; checked up front so that a run never fails at its first
+// screenshot. `where` names the height's field in the message.
+bool screenFits(Reader& r, const Screen& screen, double height, const std::string& where);
 bool readSettings(Reader& r, const Json& j, Settings& settings);
 bool readAppearance(Reader& r, const Json& j, const std::string& where, Appearance& appearance);
 

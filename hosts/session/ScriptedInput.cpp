@@ -48,10 +48,11 @@ void applySettings(const Settings& settings) {
     system.preferredTapAction = preferredAction(settings.doubleTapAction);
 }
 
-std::optional<std::string> writeScriptOutput(const std::filesystem::path& path,
+std::optional<std::string> writeScriptOutput(const std::filesystem::path& folder,
+                                             const std::string& file,
                                              const std::optional<std::vector<uint8_t>>& png) {
-    if (!png) return path.string() + ": nothing to write";
-    if (auto failed = platform::writeFileAtomically(path, *png)) return failed->description;
+    if (!png) return (folder / file).string() + ": nothing to write";
+    if (auto failed = platform::writeFileBeneath(folder, file, *png)) return failed->description;
     return std::nullopt;
 }
 

@@ -55,8 +55,10 @@ platform::TouchKind touchKind(PointerKind kind);
 
 // Puts the script's system settings in place for the run.
 void applySettings(const Settings& settings);
-// Writes a screenshot or sprite a script asked for; the one-line error, if any.
-std::optional<std::string> writeScriptOutput(const std::filesystem::path& path,
+// Writes a screenshot or sprite a script asked for beneath the run's folder, with
+// no symbolic link followed on the way; the one-line error, if any.
+std::optional<std::string> writeScriptOutput(const std::filesystem::path& folder,
+                                             const std::string& file,
                                              const std::optional<std::vector<uint8_t>>& png);
 
 } // namespace dotloom::session

@@ -152,7 +152,7 @@ class Runner {
     }
 
     void writeOutput(const std::string& file, const std::optional<std::vector<uint8_t>>& png) {
-        if (auto failed = writeScriptOutput(options_.outputFolder / file, png)) error_ = *failed;
+        if (auto failed = writeScriptOutput(options_.outputFolder, file, png)) error_ = *failed;
     }
 
     void perform(const Screenshot& s) {

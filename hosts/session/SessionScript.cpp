@@ -2,6 +2,9 @@
 
 #include "hosts/session/ScriptReader.h"
 #include "kit/palette/Palette.h"
+#include "platform/ui/Framebuffer.h"
+
+#include <cmath>
 
 namespace dotloom::session {
 
@@ -107,6 +110,20 @@ bool readScreen(Reader& r, const Json& s, Screen& screen) {
     return !s.contains("scale") || r.number(s["scale"], "screen.scale", 1, 3, screen.scale);
 }
 
+bool screenFits(Reader& r, const Screen& screen, double height, const std::string& where) {
+    using platform::Framebuffer;
+    const double w = std::ceil(screen.width * screen.scale - 1e-9),
+                 h = std::ceil(height * screen.scale - 1e-9);
+    if (w <= Framebuffer::maxSide && h <= Framebuffer::maxSide && w * h <= Framebuffer::maxPixels)
+        return true;
+    return r.fail(where, Reader::trim(screen.width) + " × " + Reader::trim(height) +
+                             " points at scale " + Reader::trim(screen.scale) + " make " +
+                             Reader::trim(w) + " × " + Reader::trim(h) +
+                             " pixels; a framebuffer holds at most " +
+                             std::to_string(Framebuffer::maxPixels) + " pixels and " +
+                             std::to_string(Framebuffer::maxSide) + " on a side");
+}
+
 bool readSettings(Reader& r, const Json& s, Settings& settings) {
     if (!r.onlyKeys(s, "settings", {"stylusOnlyDrawing", "doubleTapAction"})) return false;
     if (s.contains("stylusOnlyDrawing") &&
@@ -209,6 +226,9 @@ bool readTop(Reader& r, const Json& j, Script& script) {
     if (j.contains("screen") && !readScreen(r, j["screen"], script.screen)) return false;
     if (j.contains("expandedHeight") &&
         !r.number(j["expandedHeight"], "expandedHeight", 1, 10000, script.expandedHeight))
+        return false;
+    if (!screenFits(r, script.screen, script.screen.height, "screen") ||
+        !screenFits(r, script.screen, script.expandedHeight, "expandedHeight"))
         return false;
     if (j.contains("appearance") &&
         !r.word(j["appearance"], "appearance", appearances, script.appearance))

@@ -128,6 +128,7 @@ bool readStudioTop(Reader& r, const Json& j, StudioScript& script) {
                     {"host", "screen", "sprite", "appearance", "palette", "settings", "steps"}))
         return false;
     if (j.contains("screen") && !readScreen(r, j["screen"], script.screen)) return false;
+    if (!screenFits(r, script.screen, script.screen.height, "screen")) return false;
     if (j.contains("sprite") && !readSprite(r, j["sprite"], script)) return false;
     if (j.contains("appearance") &&
         !readAppearance(r, j["appearance"], "appearance", script.appearance))

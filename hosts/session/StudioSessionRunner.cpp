@@ -98,7 +98,7 @@ class StudioRunner {
     void performShared(const Tap&) {}
 
     void write(const std::string& file, const std::optional<std::vector<uint8_t>>& png) {
-        if (auto failed = writeScriptOutput(options_.outputFolder / file, png)) error_ = *failed;
+        if (auto failed = writeScriptOutput(options_.outputFolder, file, png)) error_ = *failed;
     }
 
     // --- The Studio's steps ---

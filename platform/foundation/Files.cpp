@@ -62,11 +62,20 @@ mode_t modeFor(const std::filesystem::path& path) {
 } // namespace
 
 ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return {std::nullopt, failure("cannot read", path, "it is a directory")};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO does not wait for a writer; anything but a
+    // regular file is refused before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {std::nullopt, errnoError("cannot read", path, errno)};
+    struct stat info {};
+    const bool described = ::fstat(fd, &info) == 0;
+    if (!described || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        if (!described) return {std::nullopt, errnoError("cannot read", path, error)};
+        return {std::nullopt,
+                failure("cannot read", path,
+                        S_ISDIR(info.st_mode) ? "it is a directory" : "not a regular file")};
+    }
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
     for (;;) {

@@ -84,12 +84,29 @@ TEST(Files, AWrittenFileCanBeReadBackUnderAnyUmask) {
     for (const Case& c :
          {Case{022, P::owner_read | P::owner_write | P::group_read | P::others_read},
           Case{0777, P::owner_read | P::owner_write}}) {
+        std::filesystem::remove(folder / "x.png"); // an existing file would keep its mode
         const mode_t previous = ::umask(c.umask);
         const auto error = platform::writeFileAtomically(folder / "x.png", std::vector<uint8_t>{7});
         ::umask(previous);
         ASSERT_FALSE(error) << error->description;
         EXPECT_EQ(std::filesystem::status(folder / "x.png").permissions(), c.perms) << c.umask;
         EXPECT_EQ(platform::readFile(folder / "x.png").bytes, std::vector<uint8_t>{7});
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A FIFO or a device is refused before a byte is read: a FIFO would wait for a
+// writer for ever, /dev/zero would never end.
+TEST(Files, ReadingRefusesAnythingButARegularFile) {
+    std::string folder = (std::filesystem::temp_directory_path() / "dotloom-fifo-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(folder.data()));
+    const std::filesystem::path fifo = std::filesystem::path(folder) / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& path :
+         {fifo, std::filesystem::path("/dev/null"), std::filesystem::path("/dev/zero")}) {
+        const platform::ReadResult read = platform::readFile(path, 1024);
+        EXPECT_FALSE(read.bytes) << path;
+        EXPECT_EQ(read.error.reason, "not a regular file") << path;
     }
     std::filesystem::remove_all(folder);
 }
