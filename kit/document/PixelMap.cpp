@@ -16,9 +16,7 @@ PixelMap::PixelMap(const PixelMap& other) : entries_(other.entries_) {
 PixelMap& PixelMap::operator=(const PixelMap& other) {
     if (this == &other) return *this;
     entries_ = other.entries_;
-    dense_.clear();
-    denseWidth_ = denseHeight_ = 0;
-    rebuildIndices();
+    setDenseArea(0, 0);
     return *this;
 }
 
@@ -59,11 +57,12 @@ void PixelMap::assign(PixelPoint point, const ColorComponents& color) {
 }
 
 void PixelMap::clear() {
-    if (entries_.size() * 16 < dense_.size()) {
+    const size_t denseSlots = dense_.size() + madeTiles_.size() * size_t(tileSide * tileSide);
+    if (entries_.size() * 16 < denseSlots) {
         for (const Entry& e : entries_)
             if (uint32_t* slot = denseSlot(e.point)) *slot = 0;
     } else {
-        std::fill(dense_.begin(), dense_.end(), 0);
+        zeroDenseIndex();
     }
     if (hashedCount_ != 0) std::fill(slots_.begin(), slots_.end(), emptySlot);
     hashedCount_ = 0;
@@ -72,16 +71,40 @@ void PixelMap::clear() {
 
 void PixelMap::setDenseArea(int64_t width, int64_t height) {
     if (hasDenseArea(width, height)) return;
-    const bool fits = width > 0 && height > 0 && width <= maximumDenseArea / height;
-    denseWidth_ = fits ? width : 0;
-    denseHeight_ = fits ? height : 0;
+    areaWidth_ = width;
+    areaHeight_ = height;
+    const bool positive = width > 0 && height > 0;
+    const bool flat = positive && width <= maximumFlatArea / height;
+    const int64_t tilesAcross = positive ? (width - 1) / tileSide + 1 : 0;
+    const int64_t tilesDown = positive ? (height - 1) / tileSide + 1 : 0;
+    const bool tiled = positive && !flat && tilesAcross <= maximumTiles / tilesDown;
+    denseWidth_ = flat ? width : 0;
+    denseHeight_ = flat ? height : 0;
     dense_.assign(static_cast<size_t>(denseWidth_ * denseHeight_), 0);
-    if (!fits) dense_.shrink_to_fit();
+    if (!flat) dense_.shrink_to_fit();
+    tiledWidth_ = tiled ? width : 0;
+    tiledHeight_ = tiled ? height : 0;
+    tilesDown_ = tiled ? tilesDown : 0;
+    tiles_.clear();
+    tiles_.resize(tiled ? size_t(tilesAcross * tilesDown) : 0);
+    tiles_.shrink_to_fit();
+    madeTiles_.clear();
     rebuildIndices();
 }
 
-void PixelMap::rebuildIndices() {
+void PixelMap::makeTile(size_t index) {
+    tiles_[index] = std::make_unique<uint32_t[]>(size_t(tileSide * tileSide));
+    madeTiles_.push_back(index);
+}
+
+void PixelMap::zeroDenseIndex() {
     std::fill(dense_.begin(), dense_.end(), 0);
+    for (size_t index : madeTiles_)
+        std::fill_n(tiles_[index].get(), tileSide * tileSide, 0);
+}
+
+void PixelMap::rebuildIndices() {
+    zeroDenseIndex();
     size_t hashed = 0;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (uint32_t* slot = denseSlot(entries_[i].point))

@@ -3,7 +3,9 @@
 #include "kit/values/ColorComponents.h"
 #include "kit/values/PixelPoint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace dotloom {
@@ -15,13 +17,16 @@ namespace dotloom {
 //
 // Entries live in one vector in insertion order. Two indices lead to them:
 // - a dense one over a rectangle of pixels (the bitmap, see `setDenseArea`): one
-//   slot a pixel, columns contiguous, so a lookup is a single load;
+//   slot a pixel, columns contiguous. Up to `maximumFlatArea` it is one flat
+//   array, so a lookup is a single load; above that it is split into square tiles
+//   made on first use, so a large bitmap costs neither a huge array nor a rebuild,
+//   and a lookup is two loads;
 // - an open-addressing hash table (linear probing, at most half full) for every
 //   other point. Its slots hold a hash tag beside the entry index, so most probes
 //   that miss never touch the entries.
 //
 // A copy (an undo step's record) leaves the dense index behind and hashes its
-// entries instead; `clear` keeps both indices' memory for the next operation.
+// entries instead; `clear` keeps all indices' memory for the next operation.
 class PixelMap {
   public:
     struct Entry {
@@ -30,8 +35,13 @@ class PixelMap {
     };
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    // The largest dense index made (in pixels); larger areas are hashed.
-    static constexpr int64_t maximumDenseArea = int64_t(1) << 22;
+    // The largest area (in pixels) indexed by one flat array; larger ones are tiled.
+    static constexpr int64_t maximumFlatArea = int64_t(1) << 22;
+    // Tiles are tileSide × tileSide pixels; at most maximumTiles of them cover an
+    // area (the largest bitmap), and a larger area is hashed.
+    static constexpr int tileShift = 5;
+    static constexpr int64_t tileSide = int64_t(1) << tileShift;
+    static constexpr int64_t maximumTiles = int64_t(1) << 18;
 
     PixelMap() = default;
     PixelMap(const PixelMap& other);
@@ -79,6 +89,16 @@ class PixelMap {
                 if (column[y] == 0) visit(y);
             return;
         }
+        if (uint64_t(x) < uint64_t(tiledWidth_) && y0 >= 0 && y1 <= tiledHeight_) {
+            for (int64_t y = y0; y < y1;) {
+                const int64_t tileEnd = std::min(y1, (y | (tileSide - 1)) + 1);
+                const std::unique_ptr<uint32_t[]>& tile = tiles_[tileIndex(x, y)];
+                // Read the tile afresh each time: `visit` may have made it.
+                for (; y < tileEnd; ++y)
+                    if (!tile || tile[tileOffset(x, y)] == 0) visit(y);
+            }
+            return;
+        }
         for (int64_t y = y0; y < y1; ++y)
             if (!contains({x, y})) visit(y);
     }
@@ -89,25 +109,44 @@ class PixelMap {
     void clear();
     void reserve(size_t count) { entries_.reserve(count); }
 
-    // Indexes the points of [0, width) × [0, height) densely (when the area is at
-    // most `maximumDenseArea`); a map used on a bitmap is given its size.
+    // Indexes the points of [0, width) × [0, height) densely (when at most
+    // `maximumTiles` tiles cover it); a map used on a bitmap is given its size.
     void setDenseArea(int64_t width, int64_t height);
     bool hasDenseArea(int64_t width, int64_t height) const {
-        return width == denseWidth_ && height == denseHeight_;
+        return width == areaWidth_ && height == areaHeight_;
     }
 
   private:
     static constexpr uint64_t emptySlot = 0;
     static constexpr uint64_t tagMask = 0xFFFFFFFF00000000ULL;
 
+    // The dense index's slot for `p`, or null outside the dense area. A point on a
+    // tile not made yet reads as an empty slot here, and makes its tile below.
     const uint32_t* denseSlot(PixelPoint p) const {
-        if (uint64_t(p.x) >= uint64_t(denseWidth_) || uint64_t(p.y) >= uint64_t(denseHeight_))
+        if (uint64_t(p.x) < uint64_t(denseWidth_) && uint64_t(p.y) < uint64_t(denseHeight_))
+            return &dense_[size_t(p.x * denseHeight_ + p.y)];
+        if (uint64_t(p.x) >= uint64_t(tiledWidth_) || uint64_t(p.y) >= uint64_t(tiledHeight_))
             return nullptr;
-        return &dense_[size_t(p.x * denseHeight_ + p.y)];
+        const uint32_t* tile = tiles_[tileIndex(p.x, p.y)].get();
+        return tile ? tile + tileOffset(p.x, p.y) : &noEntry;
     }
     uint32_t* denseSlot(PixelPoint p) {
-        return const_cast<uint32_t*>(static_cast<const PixelMap*>(this)->denseSlot(p));
+        if (uint64_t(p.x) < uint64_t(denseWidth_) && uint64_t(p.y) < uint64_t(denseHeight_))
+            return &dense_[size_t(p.x * denseHeight_ + p.y)];
+        if (uint64_t(p.x) >= uint64_t(tiledWidth_) || uint64_t(p.y) >= uint64_t(tiledHeight_))
+            return nullptr;
+        const size_t index = tileIndex(p.x, p.y);
+        if (!tiles_[index]) makeTile(index);
+        return tiles_[index].get() + tileOffset(p.x, p.y);
     }
+    size_t tileIndex(int64_t x, int64_t y) const {
+        return size_t((x >> tileShift) * tilesDown_ + (y >> tileShift));
+    }
+    static size_t tileOffset(int64_t x, int64_t y) {
+        return size_t(((x & (tileSide - 1)) << tileShift) | (y & (tileSide - 1)));
+    }
+    void makeTile(size_t index);
+    void zeroDenseIndex();
 
     // Appends an entry; returns its index + 1, as the indices store it.
     uint32_t append(PixelPoint point, const ColorComponents& color) {
@@ -129,9 +168,21 @@ class PixelMap {
 
     std::vector<Entry> entries_;
 
+    static constexpr uint32_t noEntry = 0;
+
+    // The area last given to setDenseArea, whichever index covers it.
+    int64_t areaWidth_ = 0;
+    int64_t areaHeight_ = 0;
     std::vector<uint32_t> dense_;
     int64_t denseWidth_ = 0;
     int64_t denseHeight_ = 0;
+    // One entry a tile, column after column of tiles; null until a point on the
+    // tile is indexed. `madeTiles_` lists those made, for clearing.
+    std::vector<std::unique_ptr<uint32_t[]>> tiles_;
+    std::vector<size_t> madeTiles_;
+    int64_t tiledWidth_ = 0;
+    int64_t tiledHeight_ = 0;
+    int64_t tilesDown_ = 0;
 
     std::vector<uint64_t> slots_;
     size_t hashedCount_ = 0;

@@ -36,10 +36,12 @@ TEST(PixelMap, IteratesInOrderOfFirstInsertion) {
 
 TEST(PixelMap, AgreesWithAStandardMapThroughGrowthAndClear) {
     // A scribble over a large area with many repeats and extreme coordinates, with
-    // no dense area, one covering part of it, and one set while entries exist.
-    for (int64_t dense : {0, 300, 2048}) {
+    // no dense area, one covering part of it (flat, or tiled when large), and one
+    // set while entries exist.
+    for (int64_t dense : {0, 300, 2048, 4096}) {
         PixelMap map;
         map.setDenseArea(dense, dense / 2);
+        EXPECT_TRUE(map.hasDenseArea(dense, dense / 2));
         std::unordered_map<PixelPoint, uint8_t> reference;
         std::vector<PixelPoint> order;
         uint64_t state = 12345;
