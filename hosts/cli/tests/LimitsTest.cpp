@@ -155,20 +155,16 @@ TEST(Limits, SendingIntoADocumentsDirectoryThatRefusesTheFileLosesNothing) {
         writeBytes(disk->path() / "TempSticker.png", {'o', 'l', 'd'});
     full->fill();
     ASSERT_TRUE(readOnly->makeReadOnly());
-    const fs::path missing =
-        fs::temp_directory_path() / ("dotloom-missing-" + std::to_string(::getpid()));
-    fs::remove_all(missing);
+    // A missing folder is made instead (RunCommandTest covers it).
 
     struct Row {
         fs::path documents;
         std::string reason;
     };
     for (const Row& row : {Row{full->path(), "No space left on device"},
-                           Row{readOnly->path(), "Read-only file system"},
-                           Row{missing, "No such file or directory"}}) {
+                           Row{readOnly->path(), "Read-only file system"}}) {
         SCOPED_TRACE(row.documents.string());
-        const auto before =
-            fs::exists(row.documents) ? folderContents(row.documents) : std::vector<std::string>{};
+        const auto before = folderContents(row.documents);
         const SendResult r = sendInto(row.documents);
         EXPECT_EQ(r.command.exitCode, 0) << r.command.err;
         EXPECT_EQ(std::count(r.command.out.begin(), r.command.out.end(), '\n'), 1) << r.command.out;
@@ -177,12 +173,9 @@ TEST(Limits, SendingIntoADocumentsDirectoryThatRefusesTheFileLosesNothing) {
         EXPECT_TRUE(r.report["presentationRequests"].empty());
         ASSERT_EQ(r.sprite.size(), 16u);
         EXPECT_EQ(r.sprite[2][2], "FF3329FF"); // the drawn pixel is still on the canvas
-        if (fs::exists(row.documents)) {
-            EXPECT_EQ(readBytes(row.documents / "TempSticker.png"),
-                      (std::vector<uint8_t>{'o', 'l', 'd'}));
-            EXPECT_EQ(folderContents(row.documents), before);
-        }
-        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_EQ(readBytes(row.documents / "TempSticker.png"),
+                  (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(folderContents(row.documents), before);
     }
 }
 
