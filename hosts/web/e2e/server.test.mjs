@@ -51,8 +51,8 @@ test('answers only GET and HEAD, and nothing outside the folder', async () => {
     const response = await raw(`GET ${path} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`);
     assert.equal(status(response), 404, path);
   }
-  assert.equal(status(await raw(`GET /${'a'.repeat(9000)} HTTP/1.1\r\n\r\n`)), 414);
-  assert.equal(status(await raw(`GET / HTTP/1.1\r\nX: ${'b'.repeat(20000)}\r\n\r\n`)), 431);
+  assert.equal(status(await raw(`GET /${'a'.repeat(9000)} HTTP/1.1\r\nHost: x\r\n\r\n`)), 414);
+  assert.equal(status(await raw(`GET / HTTP/1.1\r\nHost: x\r\nX: ${'b'.repeat(20000)}\r\n\r\n`)), 431);
 });
 
 test('a taken port is one clear line and exit code 1', () => {

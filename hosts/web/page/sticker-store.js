@@ -5,12 +5,15 @@ import { openStore } from './idb.js';
 
 const store = openStore('dotloom-conversation', 'stickers', { keyPath: 'id', autoIncrement: true });
 const channelName = 'dotloom-conversation';
+// A channel also delivers to the other channels of the page that posts, so each
+// message says which page sent it and a page skips its own.
+const pageId = `${Date.now()}-${Math.random()}`;
 
 // Keeps a sticker and tells other pages; resolves with its id.
 export async function saveSticker(pngBytes, description) {
   const id = await store.put({ png: new Uint8Array(pngBytes), description, time: Date.now() });
   const channel = new BroadcastChannel(channelName);
-  channel.postMessage({ sticker: id });
+  channel.postMessage({ sticker: id, from: pageId });
   channel.close();
   return id;
 }
@@ -26,7 +29,8 @@ export const savedSticker = (id) => store.get(id);
 export function listenForStickers(onSticker) {
   const channel = new BroadcastChannel(channelName);
   channel.addEventListener('message', async (event) => {
-    const record = event.data?.sticker !== undefined ? await savedSticker(event.data.sticker) : null;
+    if (event.data?.from === pageId || event.data?.sticker === undefined) return;
+    const record = await savedSticker(event.data.sticker);
     if (record) onSticker(record);
   });
   return channel;
