@@ -22,11 +22,11 @@ std::optional<uint64_t> number(std::string_view text) {
 ByteRange parseByteRange(std::string_view header, uint64_t size) {
     constexpr std::string_view unit = "bytes=";
     if (header.substr(0, unit.size()) != unit) return {};
-    const std::string_view spec = header.substr(unit.size());
-    const std::size_t dash = spec.find('-');
+    const std::string_view range = header.substr(unit.size());
+    const std::size_t dash = range.find('-');
     // Several ranges would need a multipart answer; the whole file is as correct.
-    if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return {};
-    const std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+    if (dash == std::string_view::npos || range.find(',') != std::string_view::npos) return {};
+    const std::string_view from = range.substr(0, dash), to = range.substr(dash + 1);
 
     if (from.empty()) { // "-N": the last N bytes
         const auto suffix = number(to);
