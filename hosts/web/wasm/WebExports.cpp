@@ -3,6 +3,8 @@
 // pixels from the top-left corner of the extension's area.
 #include "hosts/web/WebHost.h"
 
+#include "hosts/web/wasm/PageInput.h"
+
 #include <emscripten/emscripten.h>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <vector>
 
 using namespace dotloom;
+using dotloom::page::enumValue;
+using dotloom::page::seconds;
 
 namespace {
 
@@ -30,19 +34,6 @@ WebHost& host() {
         [](platform::PresentationStyle style) { pageRequestPresentation(static_cast<int>(style)); },
     });
     return instance;
-}
-
-// Values of one sample in the sample buffer.
-constexpr int sampleStride = 6;
-std::vector<double> sampleBuffer;
-
-template <typename Enum> std::optional<Enum> enumValue(int raw, Enum last) {
-    if (raw < 0 || raw > static_cast<int>(last)) return std::nullopt;
-    return static_cast<Enum>(raw);
-}
-
-double seconds(double milliseconds) {
-    return milliseconds / 1000;
 }
 
 } // namespace
@@ -89,8 +80,7 @@ EMSCRIPTEN_KEEPALIVE void dotloom_stylus_double_tap() {
 // Room for `count` samples of six doubles each: x, y, force, altitude angle,
 // azimuth angle (radians), time (ms). Valid until the next call.
 EMSCRIPTEN_KEEPALIVE double* dotloom_sample_buffer(int count) {
-    sampleBuffer.resize(static_cast<std::size_t>(std::max(count, 1)) * sampleStride);
-    return sampleBuffer.data();
+    return page::reserveSamples(count);
 }
 
 // kind: 0 finger, 1 stylus, 2 indirect pointer; phase: 0 began, 1 moved, 2 ended,
@@ -98,17 +88,9 @@ EMSCRIPTEN_KEEPALIVE double* dotloom_sample_buffer(int count) {
 EMSCRIPTEN_KEEPALIVE void dotloom_touch(int pointerId, int kind, int phase, int sampleCount) {
     const auto pointerKind = enumValue(kind, platform::TouchKind::indirectPointer);
     const auto touchPhase = enumValue(phase, WebTouchPhase::cancelled);
-    const std::size_t available = sampleBuffer.size() / sampleStride;
-    if (!pointerKind || !touchPhase || sampleCount < 1 ||
-        static_cast<std::size_t>(sampleCount) > available)
-        return;
-    std::vector<WebTouchSample> samples;
-    samples.reserve(static_cast<std::size_t>(sampleCount));
-    for (int i = 0; i < sampleCount; ++i) {
-        const double* s = sampleBuffer.data() + i * sampleStride;
-        samples.push_back({{s[0], s[1]}, s[2], s[3], s[4], seconds(s[5])});
-    }
-    host().touch(pointerId, *pointerKind, *touchPhase, samples);
+    const auto samples = page::takeSamples(sampleCount);
+    if (pointerKind && touchPhase && samples)
+        host().touch(pointerId, *pointerKind, *touchPhase, *samples);
 }
 
 // A pen or mouse over the area without contact. kind as for touches; phase: 0 began,
