@@ -144,7 +144,8 @@ TEST(DocumentState, SetColorComponentsRecordsThePresentColourAndWritesAsIs) {
     EXPECT_EQ(doc.picture(), rows({"Kh"}));
 }
 
-TEST(DocumentState, AppliedChangesUndoAndRedoAsOneStepEach) {
+// Its undo and redo are in the table of one-step edits (TransformsTest.cpp).
+TEST(DocumentState, AppliedChangesAreOneStepThatNotifiesOnce) {
     Document doc(3, 1);
     doc.draw("RGB");
     auto recorder = Recorder::attach(*doc.controller);
@@ -156,14 +157,7 @@ TEST(DocumentState, AppliedChangesUndoAndRedoAsOneStepEach) {
     EXPECT_EQ(doc.picture(), rows({"WGK"}));
     EXPECT_EQ(recorder->count("documentChanged"), 1);
     EXPECT_TRUE(doc->currentOperationPixelPoints.empty());
-
-    doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"RGB"}));
-    doc.redo();
-    EXPECT_EQ(doc.picture(), rows({"WGK"}));
-    doc.undo();
-    EXPECT_EQ(doc.picture(), rows({"RGB"}));
-    EXPECT_TRUE(doc.undoManager->canRedo());
+    EXPECT_EQ(doc.undoManager->undoCount(), 1u);
 }
 
 TEST(DocumentState, ApplyingAnEmptyMapStillRegistersAStepAndNotifies) {

@@ -2,6 +2,7 @@
 #include "Recorder.h"
 #include "kit/palette/Palette.h"
 
+#include <functional>
 #include <set>
 
 using namespace dotloom;
@@ -55,18 +56,6 @@ TEST(Outline, PrefersTheNeighbourBelowThenRightAboveLeft) {
     EXPECT_EQ(doc.at({2, 2}), makeColor(0xAA, 0, 0));       // red above beats white left
 }
 
-TEST(Outline, UndoClearsTheWholeRimAsOneStepWithoutRedo) {
-    Document doc(4, 3);
-    doc.draw("....\n.RR.\n....");
-    const std::string before = doc.picture();
-    doc.event([&] { doc->outline(colour('K')); });
-    EXPECT_EQ(doc.picture(), rows({".KK.", "KRRK", ".KK."}));
-    doc.undo();
-    EXPECT_EQ(doc.picture(), before);
-    doc.redo();
-    EXPECT_EQ(doc.picture(), before);
-}
-
 TEST(Outline, WithNothingToOutlineStillRefreshes) {
     Document doc(2, 2);
     auto recorder = Recorder::attach(*doc.controller);
@@ -96,8 +85,37 @@ TEST(Posterize, SendsColourChannelsToFourLevelsAndKeepsOpacity) {
     EXPECT_EQ(doc.at({11, 2}).red, 85); // 43 is nearer 85
     doc.undo();
     EXPECT_EQ(doc.pixels(), before);
-    doc.redo();
-    EXPECT_EQ(doc.pixels(), before);
+}
+
+// Outline and posterize are each one step: undo takes the whole change back, and
+// redo then has nothing to do again.
+TEST(WholePictureSteps, UndoRestoresAndRedoDoesNothing) {
+    struct Row {
+        const char* name;
+        std::vector<ColorComponents> before; // 2 × 2, in reading order
+        std::function<void(DocumentController&)> operation;
+    };
+    const ColorComponents red = colour('R'), clear = colour('.');
+    const Row cases[] = {
+        {"outline", {red, clear, clear, clear}, [](auto& c) { c.outline(colour('K')); }},
+        {"posterize",
+         {makeColor(42, 43, 200), makeColor(128, 0, 255, 100), clear, red},
+         [](auto& c) { c.posterize(); }},
+    };
+    for (const Row& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc(2, 2);
+        for (int64_t i = 0; i < 4; ++i)
+            doc.set({i % 2, i / 2}, c.before[size_t(i)]);
+        const std::vector<uint32_t> before = doc.pixels();
+        doc.event([&] { c.operation(*doc.controller); });
+        EXPECT_NE(doc.pixels(), before);
+        doc.undo();
+        EXPECT_EQ(doc.pixels(), before);
+        EXPECT_FALSE(doc.undoManager->canUndo());
+        doc.redo();
+        EXPECT_EQ(doc.pixels(), before);
+    }
 }
 
 TEST(Trim, CropsToTheVisiblePixels) {

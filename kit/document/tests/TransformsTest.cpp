@@ -101,7 +101,12 @@ TEST(Flip, MirrorsEveryByteForEverySize) {
 }
 
 TEST(Rotate, TurnsSquaresAQuarterAndFourTurnsRestore) {
-    for (int64_t n : sizes) {
+    // Beyond the small sizes, squares whose turn crosses the copy's 256-row and
+    // 32-column tiles.
+    std::vector<int64_t> squares = sizes;
+    squares.insert(squares.end(), {257, 300});
+    for (int64_t n : squares) {
+        SCOPED_TRACE(n);
         Document doc(n, n);
         doc.scramble();
         const std::vector<uint32_t> before = doc.pixels();
@@ -160,8 +165,8 @@ TEST(Rotate, RightThenLeftRestoresWhatSurvives) {
     }
 }
 
-// Each transformation is one undo step that undo takes back and redo does again,
-// and the canvas shows the result.
+// Each transformation, and a map of pixel changes applied at once, is one undo
+// step that undo takes back and redo does again, and the canvas shows the result.
 TEST(Transforms, UndoTakesBackAndRedoDoesAgain) {
     struct Row {
         const char* name;
@@ -179,6 +184,14 @@ TEST(Transforms, UndoTakesBackAndRedoDoesAgain) {
         {"vertical flip", 3, 2, "RG.\nB..", [](auto& c) { c.flip(true); }, rows({"B..", "RG."})},
         {"rotate right", 2, 2, "R.\n..", [](auto& c) { c.rotate(Direction::right); },
          rows({".R", ".."})},
+        {"applied pixel changes", 3, 1, "RGB",
+         [](auto& c) {
+             PixelMap changes;
+             changes.insert({2, 0}, colour('K'));
+             changes.insert({0, 0}, colour('W'));
+             c.applyPixelChanges(changes);
+         },
+         rows({"WGK"})},
     };
     for (const Row& c : cases) {
         SCOPED_TRACE(c.name);
