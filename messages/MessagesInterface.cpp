@@ -5,6 +5,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DynamicColor.h"
 
+#include <functional>
+
 namespace dotloom {
 
 namespace {
@@ -18,35 +20,41 @@ platform::Color brandColor() {
         .resolved(platform::Appearance::light);
 }
 
-std::shared_ptr<platform::Button> makeControl(MessagesViewController& controller, ControlIcon icon,
-                                              const char* label, const char* actionName) {
+std::shared_ptr<platform::Button> makeControl(ControlIcon icon, const char* label,
+                                              std::function<void(platform::Button&)> action) {
     auto button = platform::Button::make();
     button->setImage(controlIcon(icon, brandColor()));
     button->accessibilityLabel = label;
     button->setBackgroundColor(platform::DynamicColor::systemBackground());
     button->setCornerRadius(10);
-    if (auto action = controller.action(actionName))
-        button->addAction([action](platform::Button& sender) {
-            action(std::static_pointer_cast<platform::View>(sender.shared_from_this()));
-        });
+    button->addAction(std::move(action));
     return button;
 }
 
 } // namespace
 
-void buildMessagesInterface(MessagesViewController& controller) {
+void buildMessagesInterface(const std::shared_ptr<MessagesViewController>& controller) {
     auto root = platform::View::make();
     root->setBackgroundColor(platform::DynamicColor::systemBackground());
-    controller.setView(root);
+    controller->setView(root);
 
     auto canvas = CanvasView::make();
     canvas->setBackgroundColor(platform::DynamicColor::secondarySystemBackground());
     canvas->setCornerRadius(12);
     canvas->layer()->masksToBounds = true;
 
+    // The views must not keep their controller alive.
+    const std::weak_ptr<MessagesViewController> weakController = controller;
     auto controls = platform::StackView::make(
-        {makeControl(controller, ControlIcon::clear, "Clear", "clearTapped:"),
-         makeControl(controller, ControlIcon::send, "Send", "insertTapped")},
+        {makeControl(ControlIcon::clear, "Clear",
+                     [weakController](platform::Button& sender) {
+                         if (auto controller = weakController.lock())
+                             controller->clearTapped(sender.shared_from_this());
+                     }),
+         makeControl(ControlIcon::send, "Send",
+                     [weakController](platform::Button&) {
+                         if (auto controller = weakController.lock()) controller->insertTapped();
+                     })},
         platform::LayoutAxis::horizontal);
     controls->setDistribution(platform::StackView::Distribution::fillEqually);
     controls->setSpacing(spacing);
@@ -64,8 +72,9 @@ void buildMessagesInterface(MessagesViewController& controller) {
     root->addSubview(stack);
     stack->pinEdges(root, {margin, margin, margin, margin});
 
-    controller.connectOutlet("stackView", stack);
-    controller.connectOutlet("canvasView", canvas);
+    controller->stackView = stack;
+    controller->canvasView = canvas;
+    controller->controlsStackView = inner;
 }
 
 } // namespace dotloom

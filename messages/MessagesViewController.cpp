@@ -17,7 +17,7 @@ namespace dotloom {
 using platform::PresentationStyle;
 
 void MessagesViewController::loadView() {
-    buildMessagesInterface(*this);
+    buildMessagesInterface(std::static_pointer_cast<MessagesViewController>(shared_from_this()));
 }
 
 // --- Start-up ---
@@ -25,8 +25,8 @@ void MessagesViewController::loadView() {
 void MessagesViewController::viewDidLoad() {
     ExtensionViewController::viewDidLoad();
     auto canvas = canvasView.lock();
-    auto stack = stackView.lock();
-    if (!canvas || !stack) return; // the interface always connects both
+    auto controls = controlsStackView.lock();
+    if (!canvas || !controls) return; // the interface always connects them
 
     // A blank sprite: the current image context stays open for the controller's life.
     platform::beginImageContext({16, 16}, 1);
@@ -41,14 +41,11 @@ void MessagesViewController::viewDidLoad() {
     paletteCollectionVC->messagesAppMode = true;
     paletteCollectionVC->view()->setTintColor(view()->tintColor());
     paletteCollectionVC->paletteDelegate =
-        std::dynamic_pointer_cast<MessagesViewController>(shared_from_this());
+        std::static_pointer_cast<MessagesViewController>(shared_from_this());
     paletteCollectionVC->colors = Palette::dl16()->colors();
     paletteCollectionVC->collectionView()->reloadData();
 
-    const auto& arranged = stack->arrangedSubviews();
-    if (arranged.size() > 1)
-        if (auto inner = std::dynamic_pointer_cast<platform::StackView>(arranged[1]))
-            inner->addArrangedSubview(paletteCollectionVC->view());
+    controls->addArrangedSubview(paletteCollectionVC->view());
 }
 
 void MessagesViewController::viewDidAppear(bool animated) {
@@ -139,37 +136,6 @@ void MessagesViewController::insertTapped() {
                                     else
                                         self->requestPresentationStyle(PresentationStyle::compact);
                                 });
-}
-
-// --- Connections by name ---
-
-bool MessagesViewController::connectOutlet(const std::string& name,
-                                           const std::shared_ptr<platform::View>& view) {
-    if (name == "stackView") {
-        auto stack = std::dynamic_pointer_cast<platform::StackView>(view);
-        stackView = stack;
-        return stack != nullptr;
-    }
-    if (name == "canvasView") {
-        auto canvas = std::dynamic_pointer_cast<CanvasView>(view);
-        canvasView = canvas;
-        return canvas != nullptr;
-    }
-    return false;
-}
-
-MessagesViewController::Action MessagesViewController::action(const std::string& name) {
-    std::weak_ptr<MessagesViewController> weakSelf =
-        std::static_pointer_cast<MessagesViewController>(shared_from_this());
-    if (name == "clearTapped:")
-        return [weakSelf](const std::shared_ptr<platform::View>& sender) {
-            if (auto self = weakSelf.lock()) self->clearTapped(sender);
-        };
-    if (name == "insertTapped")
-        return [weakSelf](const std::shared_ptr<platform::View>&) {
-            if (auto self = weakSelf.lock()) self->insertTapped();
-        };
-    return {};
 }
 
 } // namespace dotloom

@@ -6,7 +6,6 @@
 #include "platform/messaging/ExtensionViewController.h"
 #include "platform/ui/StackView.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +19,8 @@ class MessagesViewController : public platform::ExtensionViewController, public 
     std::weak_ptr<platform::StackView> stackView;
     std::weak_ptr<CanvasView> canvasView;
     std::shared_ptr<PaletteCollectionViewController> paletteCollectionVC;
+    // The stack at index 1 of `stackView`, which the picker joins (an outlet too).
+    std::weak_ptr<platform::StackView> controlsStackView;
 
     void colorSelected(const ColorComponents& colorComponents) override;
     void clearTapped(const std::shared_ptr<platform::View>& sender);
@@ -29,13 +30,6 @@ class MessagesViewController : public platform::ExtensionViewController, public 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void didTransition(platform::PresentationStyle style) override;
-
-    // How the interface connects itself, by name: outlets "stackView" and
-    // "canvasView"; actions "clearTapped:" and "insertTapped". False for a name
-    // (or a kind of view) the controller does not have.
-    bool connectOutlet(const std::string& name, const std::shared_ptr<platform::View>& view);
-    using Action = std::function<void(const std::shared_ptr<platform::View>& sender)>;
-    Action action(const std::string& name);
 
     static constexpr double stickerScale = 10;
     static constexpr const char* stickerFileName = "TempSticker.png";
