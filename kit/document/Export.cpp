@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dotloom {
 
 namespace {
@@ -37,6 +41,10 @@ class Compositor {
 
     void row(const uint8_t* source, int64_t width, uint8_t* out) const {
         int64_t x = 0;
+#if defined(__SSE2__)
+        x = simdRow(source, width, out);
+        source += 4 * x, out += 4 * x;
+#endif
         // Four pixels at a time while they are all opaque or all clear.
         for (; x + 4 <= width; x += 4, source += 16, out += 16) {
             uint64_t a, b;
@@ -58,6 +66,74 @@ class Compositor {
     }
 
   private:
+#if defined(__SSE2__)
+    // Four pixels at a time; returns how many pixels it did. Over an opaque fill see
+    // below. Otherwise each opaque pixel is kept and each clear one becomes the
+    // fill, so a group of only those two kinds needs one select, and a group with a
+    // translucent pixel goes pixel by pixel.
+    int64_t simdRow(const uint8_t* source, int64_t width, uint8_t* out) const {
+        if (fill_[3] == 255) return simdRowOverOpaque(source, width, out);
+        const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+        const __m128i fill = _mm_set1_epi32(int32_t(fillWord_));
+        int64_t x = 0;
+        for (; x + 4 <= width; x += 4, source += 16, out += 16) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            const __m128i alpha = _mm_and_si128(pixels, alphaBits);
+            const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBits);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+            if (_mm_movemask_epi8(_mm_or_si128(opaque, clear)) == 0xFFFF) {
+                const __m128i kept =
+                    _mm_or_si128(_mm_and_si128(opaque, pixels), _mm_andnot_si128(opaque, fill));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), kept);
+            } else {
+                for (int i = 0; i < 4; ++i)
+                    pixel(source + 4 * i, out + 4 * i);
+            }
+        }
+        return x;
+    }
+
+    // A group all opaque or all clear (most of a sprite) is stored at once; any
+    // other is blended, (s·a + f·(255 − a) + 127) / 255 per colour channel as
+    // `pixel` computes it, which gives an opaque pixel itself and a clear one the
+    // fill. The sum stays below 65535, where (v + 1 + (v >> 8)) >> 8 is exactly v / 255.
+    int64_t simdRowOverOpaque(const uint8_t* source, int64_t width, uint8_t* out) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i half = _mm_set1_epi16(127);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+        const __m128i fillPixels = _mm_set1_epi32(int32_t(fillWord_));
+        const __m128i fill = _mm_unpacklo_epi8(fillPixels, zero);
+        auto blend = [&](__m128i pixels) { // two pixels, a channel in each 16-bit lane
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+            __m128i v = _mm_add_epi16(_mm_mullo_epi16(pixels, alpha),
+                                      _mm_mullo_epi16(fill, _mm_sub_epi16(full, alpha)));
+            v = _mm_add_epi16(v, half);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        int64_t x = 0;
+        for (; x + 4 <= width; x += 4, source += 16, out += 16) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+            const __m128i alpha = _mm_and_si128(pixels, alphaBits);
+            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBits));
+            if (opaque == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
+                continue;
+            }
+            if (opaque == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), fillPixels);
+                continue;
+            }
+            const __m128i low = blend(_mm_unpacklo_epi8(pixels, zero));
+            const __m128i high = blend(_mm_unpackhi_epi8(pixels, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                             _mm_or_si128(_mm_packus_epi16(low, high), alphaBits));
+        }
+        return x;
+    }
+#endif
+
     // The alpha bytes of two little-endian pixels in a 64-bit word.
     static constexpr uint64_t alphaMask = 0xFF000000FF000000ULL;
 

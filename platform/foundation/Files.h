@@ -26,12 +26,6 @@ struct ReadResult {
 // not a regular file (a FIFO, a device) before reading a byte.
 ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes = uint64_t{1} << 30);
 
-// Opens `relative` beneath the folder open as `folder`, component by component,
-// following no symbolic link on the way or at the end, so that a folder swapped
-// for a link cannot lead outside. An absolute name or a ".." is refused (EXDEV);
-// an empty name opens the folder itself. -1 with errno set on failure.
-int openBeneath(int folder, const std::string& relative, int flags);
-
 // Writes `relative` beneath `folder` the way writeFileAtomically does, but with no
 // link followed anywhere below `folder` (a link at the name itself is replaced).
 std::optional<FileError> writeFileBeneath(const std::filesystem::path& folder,

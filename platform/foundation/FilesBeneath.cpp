@@ -107,8 +107,11 @@ int openStep(int folder, const std::string& name, int flags) {
     return fd;
 }
 
-} // namespace
-
+// Opens `relative` beneath the folder open as `folder`, component by component,
+// following no symbolic link on the way or at the end, so that a folder swapped
+// for a link cannot lead outside. An absolute name or a ".." is refused (EXDEV);
+// an empty name opens the folder itself. -1 with errno set on failure, which
+// writeFileBeneath turns into its error value.
 int openBeneath(int folder, const std::string& relative, int flags) {
     const auto parts = components(relative);
     if (!parts) {
@@ -124,6 +127,8 @@ int openBeneath(int folder, const std::string& relative, int flags) {
     }
     return openStep(current.get(), parts->back(), flags);
 }
+
+} // namespace
 
 std::optional<FileError> writeFileBeneath(const std::filesystem::path& folder,
                                           const std::string& relative,

@@ -87,6 +87,33 @@ TEST(Export, EveryBackgroundBlendsSourceOver) {
     }
 }
 
+// Rows are composited several pixels at a time; every mix of opaque, clear and
+// translucent pixels must give what each pixel gives alone.
+TEST(Export, RowsBlendLikeSinglePixels) {
+    Document runs(33, 4);
+    runs.draw("RRRRBBBB........RRRR....h.h.RBRB.\n"
+              ".R.RB.B.hhhhRRRR....K...........W\n"
+              "RRR....R.BBB.h..KKKKKKKK....RRRRR\n"
+              "................................h");
+    runs.set({5, 1}, makeColor(1, 2, 3, 0)); // a clear pixel's hidden colour never shows
+    Document scrambled(37, 5);
+    scrambled.scramble();
+    for (const Document* doc : {&runs, &scrambled})
+        for (double alpha : {0.0, 0.5, 1.0}) {
+            const auto background = platform::Color::sRGB(0.2, 0.6, 1.0, alpha);
+            const auto image = (*doc)->exportImage(1.0, background);
+            ASSERT_TRUE(image);
+            for (int64_t y = 0; y < image->height(); ++y)
+                for (int64_t x = 0; x < image->width(); ++x) {
+                    Document single(1, 1);
+                    single.set({0, 0}, (*doc)->getColorComponents({x, y}));
+                    const auto alone = single->exportImage(1.0, background);
+                    ASSERT_EQ(pixelOf(*image, x, y), pixelOf(*alone, 0, 0))
+                        << "pixel " << x << ", " << y << ", background opacity " << alpha;
+                }
+        }
+}
+
 TEST(Export, ImagesAreSnapshotsThatLaterEditsLeaveAlone) {
     Document doc(2, 2);
     const auto clear = doc->exportImage(4, std::nullopt);
