@@ -12,14 +12,13 @@ std::vector<BitmapContextRef>& stack() {
 }
 } // namespace
 
-bool beginImageContext(Size size, double scale) {
+BitmapContextRef beginImageContext(Size size, double scale) {
     const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
     if (!(w >= 1 && h >= 1 && w <= BitmapContext::maxSide && h <= BitmapContext::maxSide))
-        return false;
+        return nullptr;
     auto context = BitmapContext::make(static_cast<int64_t>(w), static_cast<int64_t>(h));
-    if (!context) return false;
-    stack().push_back(std::move(context));
-    return true;
+    if (context) stack().push_back(context);
+    return context;
 }
 
 BitmapContextRef currentImageContext() {
