@@ -6,9 +6,10 @@ bool StudioHost::openImage(const platform::Image& image) {
     if (image.width() < 1 || image.height() < 1 || image.width() > maximumSpriteSide ||
         image.height() > maximumSpriteSide)
         return false;
-    // A whole-picture step, so undo brings back the previous sprite at its own size.
-    run([&] { wholePictureStep("Open", [&] { restorePicture(image); }); });
-    return true;
+    // One frame in place of all; undo brings back the frames as they were.
+    platform::Animation animation;
+    animation.frames.push_back({image.withScale(1), defaultFrameDuration});
+    return openAnimation(animation);
 }
 
 void StudioHost::usePalette(PaletteRef palette) {

@@ -1,5 +1,6 @@
 #include "hosts/studio/StudioHost.h"
 
+#include "hosts/studio/StudioTimelapse.h"
 #include "platform/graphics/BitmapContext.h"
 
 #include <algorithm>
@@ -7,11 +8,12 @@
 
 namespace dotloom {
 
-// The picture before and after a whole-picture operation; its undo and redo swap
-// one for the other.
+// The pictures of some frames before and after a whole-picture operation; its undo
+// and redo swap one set for the other.
 struct StudioHost::PictureStep {
-    platform::ImageRef before;
-    platform::ImageRef after;
+    std::vector<std::shared_ptr<Frame>> frames;
+    std::vector<platform::ImageRef> before;
+    std::vector<platform::ImageRef> after;
 };
 
 namespace {
@@ -19,6 +21,33 @@ namespace {
 bool samePicture(const platform::Image& a, const platform::Image& b) {
     if (a.width() != b.width() || a.height() != b.height()) return false;
     return std::memcmp(a.pixel(0, 0), b.pixel(0, 0), size_t(a.bytesPerRow() * a.height())) == 0;
+}
+
+bool samePictures(const std::vector<platform::ImageRef>& a,
+                  const std::vector<platform::ImageRef>& b) {
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!samePicture(*a[i], *b[i])) return false;
+    return true;
+}
+
+struct Box {
+    int64_t left, top, right, bottom; // right and bottom exclusive
+};
+
+// The smallest box holding every visible pixel of `context`, joined to `box`.
+std::optional<Box> joinVisible(const platform::BitmapContext& context, std::optional<Box> box) {
+    for (int64_t y = 0; y < context.height(); ++y) {
+        const uint8_t* row = context.data() + y * context.bytesPerRow();
+        for (int64_t x = 0; x < context.width(); ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            if (!box) box = Box{x, y, x + 1, y + 1};
+            box->left = std::min(box->left, x);
+            box->top = std::min(box->top, y);
+            box->right = std::max(box->right, x + 1);
+            box->bottom = std::max(box->bottom, y + 1);
+        }
+    }
+    return box;
 }
 
 } // namespace
@@ -52,16 +81,17 @@ void StudioHost::performImageCommand(StudioCommand command) {
     DocumentController& d = doc();
     switch (command) {
     case StudioCommand::flipHorizontally:
-        namedStep("Flip Horizontally", [&] { d.flip(false); });
+        allFramesStep("Flip Horizontally", [&] { d.flip(false); });
         break;
     case StudioCommand::flipVertically:
-        namedStep("Flip Vertically", [&] { d.flip(true); });
+        allFramesStep("Flip Vertically", [&] { d.flip(true); });
         break;
     case StudioCommand::rotateLeft:
-        namedStep("Rotate Left", [&] { d.rotate(DocumentController::RotateDirection::left); });
+        allFramesStep("Rotate Left", [&] { d.rotate(DocumentController::RotateDirection::left); });
         break;
     case StudioCommand::rotateRight:
-        namedStep("Rotate Right", [&] { d.rotate(DocumentController::RotateDirection::right); });
+        allFramesStep("Rotate Right",
+                      [&] { d.rotate(DocumentController::RotateDirection::right); });
         break;
     case StudioCommand::outline:
         wholePictureStep("Outline", [&] { d.outline(d.toolColorComponents); });
@@ -70,7 +100,10 @@ void StudioHost::performImageCommand(StudioCommand command) {
         wholePictureStep("Posterize", [&] { d.posterize(); });
         break;
     case StudioCommand::trim:
-        wholePictureStep("Trim", [&] { d.trimCanvas(); });
+        if (frameCount() == 1)
+            wholePictureStep("Trim", [&] { d.trimCanvas(); });
+        else
+            trimAllFrames();
         break;
     case StudioCommand::clear:
         wholePictureStep("Clear", [&] {
@@ -83,38 +116,71 @@ void StudioHost::performImageCommand(StudioCommand command) {
     }
 }
 
-// A kit operation that is undoable and redoable as it is: one group, named here in
-// case the kit left it unnamed (the kit's own name, set later, wins).
-void StudioHost::namedStep(const char* name, const std::function<void()>& operation) {
-    undoManager_->beginUndoGrouping();
-    undoManager_->setActionName(name);
-    operation();
-    undoManager_->endUndoGrouping();
+// Outline, posterize and trim keep their own undo as the kit documents it (outline
+// and posterize cannot be redone, trim's step is empty), and the kit's flip and
+// rotate steps act on whichever bitmap is current when undone. The Studio runs the
+// kit's operations with the undo manager disconnected and records the pictures
+// before and after as one step of its own, which undo and redo swap. An operation
+// that changed nothing leaves no step.
+void StudioHost::wholePictureStep(const char* name, const std::function<void()>& operation) {
+    pictureStep(name, {frames_.entries[frames_.current].frame}, operation);
 }
 
-// Outline, posterize and trim keep their own undo as the kit documents it (outline
-// and posterize cannot be redone, trim's step is empty). The Studio runs them with
-// the undo manager disconnected and records the whole picture before and after as
-// one step of its own, which undo and redo swap. An operation that changed nothing
-// leaves no step.
-void StudioHost::wholePictureStep(const char* name, const std::function<void()>& operation) {
+// The kit's operation on every frame in turn, as one step.
+void StudioHost::allFramesStep(const char* name, const std::function<void()>& operation) {
+    std::vector<std::shared_ptr<Frame>> frames;
+    for (const auto& entry : frames_.entries)
+        frames.push_back(entry.frame);
+    pictureStep(name, frames, [&] {
+        DocumentController& d = doc();
+        for (const auto& frame : frames) {
+            d.setContext(frame->context);
+            operation();
+            frame->context = d.context();
+        }
+    });
+}
+
+// The frames keep one size: all are cut to the box that holds every frame's
+// visible pixels.
+void StudioHost::trimAllFrames() {
+    std::vector<std::shared_ptr<Frame>> frames;
+    std::optional<Box> box;
+    syncCurrentFrame();
+    for (const auto& entry : frames_.entries) {
+        frames.push_back(entry.frame);
+        box = joinVisible(*entry.frame->context, box);
+    }
+    if (!box) return;
+    pictureStep("Trim", frames, [&] {
+        for (const auto& frame : frames) {
+            auto trimmed =
+                platform::BitmapContext::make(box->right - box->left, box->bottom - box->top);
+            if (!trimmed) return;
+            trimmed->copyPixels(*frame->context->makeImage(), -box->left, -box->top);
+            frame->context = std::move(trimmed);
+        }
+    });
+}
+
+void StudioHost::pictureStep(const char* name, std::vector<std::shared_ptr<Frame>> frames,
+                             const std::function<void()>& operation) {
     DocumentController& d = doc();
     if (!d.context()) return;
+    syncCurrentFrame();
     auto step = std::make_shared<PictureStep>();
-    step->before = d.context()->makeImage();
+    step->frames = std::move(frames);
+    for (const auto& frame : step->frames)
+        step->before.push_back(frame->context->makeImage());
     d.undoManager.reset();
     operation();
     d.undoManager = undoManager_;
     d.currentOperationPixelPoints.clear();
-    step->after = d.context()->makeImage();
-    d.refresh();
-    if (step->after->width() != step->before->width() ||
-        step->after->height() != step->before->height()) {
-        // The kit re-fitted the trimmed sprite; the guides and zoom range follow.
-        rebuildGuides();
-        widenZoomLimits();
-    }
-    if (samePicture(*step->before, *step->after)) return;
+    syncCurrentFrame();
+    for (const auto& frame : step->frames)
+        step->after.push_back(frame->context->makeImage());
+    showCurrentFrame();
+    if (samePictures(step->before, step->after)) return;
     undoManager_->beginUndoGrouping();
     registerPictureStep(std::move(step), true);
     undoManager_->setActionName(name);
@@ -124,23 +190,25 @@ void StudioHost::wholePictureStep(const char* name, const std::function<void()>&
 void StudioHost::registerPictureStep(std::shared_ptr<PictureStep> step, bool towardsBefore) {
     // The manager belongs to this host and dies with it, so `this` outlives the step.
     undoManager_->registerUndo([this, step, towardsBefore] {
-        restorePicture(towardsBefore ? *step->before : *step->after);
+        restorePictures(step->frames, towardsBefore ? step->before : step->after);
         registerPictureStep(step, !towardsBefore);
     });
 }
 
-void StudioHost::restorePicture(const platform::Image& picture) {
-    DocumentController& d = doc();
-    const auto& context = d.context();
-    if (context && context->width() == picture.width() && context->height() == picture.height()) {
+void StudioHost::restorePictures(const std::vector<std::shared_ptr<Frame>>& frames,
+                                 const std::vector<platform::ImageRef>& pictures) {
+    syncCurrentFrame();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const platform::Image& picture = *pictures[i];
+        auto& context = frames[i]->context;
+        if (context->width() != picture.width() || context->height() != picture.height()) {
+            auto resized = platform::BitmapContext::make(picture.width(), picture.height());
+            if (!resized) continue;
+            context = std::move(resized);
+        }
         context->copyPixels(picture, 0, 0);
-        d.refresh();
-        return;
     }
-    auto resized = platform::BitmapContext::make(picture.width(), picture.height());
-    if (!resized) return;
-    resized->copyPixels(picture, 0, 0);
-    replaceContext(std::move(resized));
+    showCurrentFrame();
 }
 
 // A bitmap of another size: the board, the guides and the fit follow it.
@@ -207,9 +275,11 @@ bool StudioHost::newSprite(int64_t width, int64_t height) {
         return false;
     auto context = platform::BitmapContext::make(width, height);
     if (!context) return false;
+    FrameList frames;
+    frames.entries.push_back({makeFrame(std::move(context)), defaultFrameDuration});
     run([&] {
-        undoManager_->removeAllActions();
-        replaceContext(std::move(context));
+        timelapse_->clear();
+        resetDocument(std::move(frames));
     });
     return true;
 }

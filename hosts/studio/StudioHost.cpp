@@ -1,6 +1,7 @@
 #include "hosts/studio/StudioHost.h"
 
 #include "hosts/studio/StudioDelegates.h"
+#include "hosts/studio/StudioTimelapse.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/BitmapContext.h"
 
@@ -23,11 +24,16 @@ StudioHost::StudioHost() : StudioHost(Options{}) {}
 StudioHost::StudioHost(Options options)
     : options_(std::move(options)), undoManager_(std::make_shared<platform::UndoManager>()) {
     delegates_ = std::make_shared<StudioDelegates>(*this);
+    timelapse_ = std::make_unique<StudioTimelapse>();
     if (!setPaletteByName(options_.palette)) setPaletteByName("dl16");
+    undoManager_->willRunGroup = [this](uint64_t frameId) { bringBackFrame(frameId); };
+    undoManager_->didChangeHistory = [this] { recordTimelapse(); };
 }
 
 StudioHost::~StudioHost() {
     // Steps refer to this host; none may outlive it through a kit object.
+    undoManager_->willRunGroup = nullptr;
+    undoManager_->didChangeHistory = nullptr;
     undoManager_->removeAllActions();
 }
 
@@ -40,8 +46,12 @@ void StudioHost::start() {
         canvas_ = CanvasView::make(window_->bounds());
         DocumentController& document = *canvas_->documentController;
         document.palette = palette_;
-        document.setContext(platform::BitmapContext::make(clampSide(options_.spriteSize.width),
-                                                          clampSide(options_.spriteSize.height)));
+        auto first = platform::BitmapContext::make(clampSide(options_.spriteSize.width),
+                                                   clampSide(options_.spriteSize.height));
+        shownSize_ = {first->width(), first->height()};
+        frames_.entries.push_back({makeFrame(first), defaultFrameDuration});
+        undoManager_->setGroupMark(frames_.entries.front().frame->id);
+        document.setContext(std::move(first));
         document.undoManager = undoManager_;
         document.toolDelegate = delegates_;
         document.editorDelegate = delegates_;
@@ -111,7 +121,13 @@ void StudioHost::setAppearance(platform::Appearance appearance) {
 // --- Input ---
 
 void StudioHost::sendInput(const platform::PointerInput& input) {
-    if (input.phase == platform::InputPhase::began) widenZoomLimits();
+    using platform::InputPhase;
+    if (input.phase == InputPhase::began) {
+        widenZoomLimits();
+        touchesDown_.push_back(input.pointerId);
+    } else if (input.phase == InputPhase::ended || input.phase == InputPhase::cancelled) {
+        std::erase(touchesDown_, input.pointerId);
+    }
     ++depth_;
     window_->sendInput(input);
     --depth_;

@@ -5,7 +5,9 @@
 #include "kit/palette/Palette.h"
 #include "kit/values/ColorComponents.h"
 #include "kit/values/PixelPoint.h"
+#include "platform/animation/Animation.h"
 #include "platform/foundation/UndoManager.h"
+#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Touch.h"
@@ -23,6 +25,7 @@
 namespace dotloom {
 
 class StudioDelegates;
+class StudioTimelapse;
 
 // The tools a person chooses in the Studio, by the names the page and scripts use.
 enum class StudioTool { pencil, eraser, fill, move, eyedropper, highlight, shadow };
@@ -204,15 +207,76 @@ class StudioHost {
 
     // --- Sprite --------------------------------------------------------------------
 
-    // A blank sprite of width × height, each 1…256, with an empty history. False,
-    // with nothing changed, for another size.
+    // A blank sprite of width × height, each 1…256, of one frame, with an empty
+    // history and an empty timelapse. False, with nothing changed, for another size.
     bool newSprite(int64_t width, int64_t height);
     // Replaces the sprite with a copy of `image` (each side 1…256) as one undoable
     // step named "Open". False, with nothing changed, for another size.
     bool openImage(const platform::Image& image);
     PixelSize spriteSize() const;
-    // A snapshot of the sprite's pixels.
+    // A snapshot of the current frame's pixels.
     platform::ImageRef spriteImage() const;
+
+    // --- Frames ----------------------------------------------------------------------
+    //
+    // The sprite is an ordered list of frames of one size, each shown for its own
+    // duration; the document controller edits the current one. Every change of the
+    // list, of the current frame and of a duration is one named undo step ("Add
+    // Frame", "Duplicate Frame", "Delete Frame", "Move Frame", "Select Frame",
+    // "Frame Duration"), and undoing or redoing any step first brings back the frame
+    // it was made on. Flip, rotate and trim change every frame together (trim to the
+    // union of the frames' visible pixels); outline, posterize and clear change the
+    // current frame only. Each call returns false, with nothing changed, when it
+    // cannot be done, and always while a touch is down on the canvas.
+
+    static constexpr int defaultFrameDuration = 125;
+    static constexpr int minimumFrameDuration = 1;
+    static constexpr int maximumFrameDuration = platform::animationMaxDurationMs;
+    static constexpr size_t maximumFrames = 256;
+
+    size_t frameCount() const { return frames_.entries.size(); }
+    // 0-based.
+    size_t currentFrame() const { return frames_.current; }
+    int frameDuration(size_t index) const;
+    platform::ImageRef frameImage(size_t index) const;
+    // A blank frame after the current one, which it becomes.
+    bool addFrame();
+    // A copy of the current frame (pixels and duration) after it, which it becomes.
+    bool duplicateFrame();
+    // Removes the current frame, never the last one; the next frame (or the new
+    // last) becomes current.
+    bool deleteFrame();
+    bool selectFrame(size_t index);
+    // To the neighbouring frame, wrapping around; false for a single frame.
+    bool nextFrame();
+    bool previousFrame();
+    // Moves the frame at `from` to `to` (both 0-based); the current frame stays the
+    // one it was.
+    bool moveFrame(size_t from, size_t to);
+    // The current frame's duration, 1…65535 ms.
+    bool setFrameDuration(int milliseconds);
+
+    // Onion skin: the previous and next frames shown faintly under the current one,
+    // on the canvas only, never in the picture or an export.
+    bool onionSkinPrevious() const { return onionPrevious_; }
+    bool onionSkinNext() const { return onionNext_; }
+    void setOnionSkin(bool previous, bool next);
+
+    // Every frame at 1×, with its duration.
+    platform::Animation animation() const;
+    // Replaces all frames with the animation's as one undoable step named "Open"
+    // (each side 1…256, at most maximumFrames frames; a duration outside 1…65535
+    // reads as the default). False, with nothing changed, otherwise.
+    bool openAnimation(const platform::Animation& animation);
+    // The same as a sprite the page kept: the history is emptied, the timelapse kept.
+    bool restoreAnimation(const platform::Animation& animation);
+
+    // --- Timelapse ---------------------------------------------------------------------
+
+    // The picture of the current frame after every step the history gained and
+    // after every undo and redo (see StudioTimelapse).
+    const StudioTimelapse& timelapse() const { return *timelapse_; }
+    StudioTimelapse& timelapse() { return *timelapse_; }
 
     // --- Change notification ------------------------------------------------------
 
@@ -226,6 +290,22 @@ class StudioHost {
   private:
     friend class StudioDelegates;
     struct PictureStep;
+    struct FramesStep;
+
+    // One frame's pixels. Its id stays as frames move, and marks the undo steps
+    // made while it was current.
+    struct Frame {
+        uint64_t id = 0;
+        platform::BitmapContextRef context;
+    };
+    struct FrameEntry {
+        std::shared_ptr<Frame> frame;
+        int durationMs = defaultFrameDuration;
+    };
+    struct FrameList {
+        std::vector<FrameEntry> entries;
+        size_t current = 0;
+    };
 
     void changed();
     void run(const std::function<void()>& work);
@@ -237,11 +317,28 @@ class StudioHost {
     void widenZoomLimits();
     void zoomBy(double factor);
     void performImageCommand(StudioCommand command);
-    void namedStep(const char* name, const std::function<void()>& operation);
+    void allFramesStep(const char* name, const std::function<void()>& operation);
+    void trimAllFrames();
     void wholePictureStep(const char* name, const std::function<void()>& operation);
+    void pictureStep(const char* name, std::vector<std::shared_ptr<Frame>> frames,
+                     const std::function<void()>& operation);
     void registerPictureStep(std::shared_ptr<PictureStep> step, bool towardsBefore);
-    void restorePicture(const platform::Image& picture);
+    void restorePictures(const std::vector<std::shared_ptr<Frame>>& frames,
+                         const std::vector<platform::ImageRef>& pictures);
     void replaceContext(platform::BitmapContextRef context);
+
+    std::shared_ptr<Frame> makeFrame(platform::BitmapContextRef context);
+    std::optional<FrameList> framesOf(const platform::Animation& animation);
+    bool canChangeFrames() const;
+    void syncCurrentFrame();
+    void showCurrentFrame();
+    void showFrames(FrameList frames);
+    bool changeFrames(const char* name, FrameList after);
+    void registerFramesStep(std::shared_ptr<FramesStep> step, bool towardsBefore);
+    void bringBackFrame(uint64_t id);
+    void updateOnionSkin();
+    void resetDocument(FrameList frames);
+    void recordTimelapse();
 
     Options options_;
     platform::WindowRef window_;
@@ -251,6 +348,13 @@ class StudioHost {
     PaletteRef palette_;
     std::string paletteKey_ = "dl16";
     std::vector<ColorComponents> recentColors_;
+    FrameList frames_;
+    uint64_t nextFrameId_ = 1;
+    PixelSize shownSize_{0, 0};
+    bool onionPrevious_ = false;
+    bool onionNext_ = false;
+    std::vector<int64_t> touchesDown_;
+    std::unique_ptr<StudioTimelapse> timelapse_;
     uint64_t version_ = 0;
     int depth_ = 0; // calls in progress; notification waits for the outermost
     bool notifying_ = false;

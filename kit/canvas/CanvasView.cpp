@@ -149,6 +149,23 @@ void CanvasView::setupView() {
     platform::RunLoop::main().dispatchAfter(0.1, [canvas = self()] { canvas->zoomToFit(); });
 }
 
+void CanvasView::setOnionSkin(platform::ImageRef image) {
+    if (!image) {
+        if (onionSkinView) onionSkinView->removeFromSuperview();
+        onionSkinView.reset();
+        return;
+    }
+    if (!onionSkinView) {
+        onionSkinView = platform::ImageView::make();
+        onionSkinView->layer()->magnificationFilter = platform::LayerFilter::nearest;
+        onionSkinView->setTranslatesAutoresizingMaskIntoConstraints(false);
+        onionSkinView->setAlpha(onionSkinOpacity);
+        checkerboardView->insertSubview(onionSkinView, 0);
+        onionSkinView->pinEdges(checkerboardView);
+    }
+    onionSkinView->setImage(std::move(image));
+}
+
 void CanvasView::addGestures() {
     std::weak_ptr<CanvasView> weak = self();
     auto on = [weak](void (CanvasView::*action)()) {

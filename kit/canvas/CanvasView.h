@@ -66,6 +66,10 @@ class CanvasView : public platform::ScrollView,
     std::shared_ptr<platform::ImageView> spriteView = platform::ImageView::make();
     // Outlines the tool's footprint under a hovering stylus or the last touch.
     std::shared_ptr<platform::View> hoverView = platform::View::make();
+    // A picture shown faintly under the sprite (an animation's neighbouring frames);
+    // absent unless a host sets one with `setOnionSkin`.
+    std::shared_ptr<platform::ImageView> onionSkinView;
+    static constexpr double onionSkinOpacity = 0.3;
     // The tool's footprint in pixels, as last given to `toolSizeChanged`.
     PixelSize toolSizeCopy{1, 1};
     bool pixelGridEnabled = false;
@@ -127,6 +131,9 @@ class CanvasView : public platform::ScrollView,
     // Rebuilds the checkerboard for the bitmap's size, one point a square; lowers
     // the sprite scale to 1 when the view is too narrow for 4 × s points a pixel.
     virtual void makeCheckerboard();
+    // Shows `image` (the sprite's size) faintly between the checkerboard and the
+    // sprite; null removes the view again. Never part of the document.
+    void setOnionSkin(platform::ImageRef image);
     // Remembers the tool's footprint and sizes the hover square to it.
     void toolSizeChanged(PixelSize size) override;
     // Whether the operation in progress is still small enough to discard.

@@ -15,7 +15,7 @@ void UndoManager::registerUndo(Action action) {
         return;
     }
     if (openGroups_.empty()) {
-        openGroups_.emplace_back();
+        openGroups_.push_back(Group{{}, {}, mark_});
         automaticGroupOpen_ = true;
         std::weak_ptr<int> alive = alive_;
         runLoop().atEndOfPass([this, alive] {
@@ -27,7 +27,7 @@ void UndoManager::registerUndo(Action action) {
 }
 
 void UndoManager::beginUndoGrouping() {
-    openGroups_.emplace_back();
+    openGroups_.push_back(Group{{}, {}, mark_});
 }
 
 void UndoManager::endUndoGrouping() {
@@ -52,7 +52,9 @@ void UndoManager::closeAllGroups() {
 }
 
 void UndoManager::pushClosedGroup(Group group) {
-    if (!group.actions.empty()) undoStack_.push_back(std::move(group));
+    if (group.actions.empty()) return;
+    undoStack_.push_back(std::move(group));
+    if (didChangeHistory) didChangeHistory();
 }
 
 void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
@@ -60,15 +62,17 @@ void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
     Group group = std::move(from.back());
     from.pop_back();
     flag = true;
-    openGroups_.push_back(Group{{}, group.name});
+    openGroups_.push_back(Group{{}, group.name, group.mark});
+    if (willRunGroup) willRunGroup(group.mark);
     for (auto it = group.actions.rbegin(); it != group.actions.rend(); ++it)
         (*it)();
     Group inverse = std::move(openGroups_.back());
     openGroups_.pop_back();
     flag = false;
-    if (inverse.actions.empty()) return;
     // Undo's inverse is the next redo; redo's inverse goes back on the undo stack.
-    (&from == &undoStack_ ? redoStack_ : undoStack_).push_back(std::move(inverse));
+    if (!inverse.actions.empty())
+        (&from == &undoStack_ ? redoStack_ : undoStack_).push_back(std::move(inverse));
+    if (didChangeHistory) didChangeHistory();
 }
 
 void UndoManager::undo() {

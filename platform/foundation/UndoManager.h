@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,10 +56,23 @@ class UndoManager {
     std::vector<std::string> undoActionNames() const;
     std::vector<std::string> redoActionNames() const;
 
+    // Marks: a host that edits one of several pictures says which one a group
+    // belongs to. A group takes the mark set when it opens; the group that undo or
+    // redo registers keeps the mark of the one it ran.
+    void setGroupMark(uint64_t mark) { mark_ = mark; }
+    uint64_t groupMark() const { return mark_; }
+    // Called with a group's mark just before undo or redo runs its actions, so the
+    // host can bring that picture back first. It must register nothing.
+    std::function<void(uint64_t mark)> willRunGroup;
+    // Called after a group was closed onto the undo stack and after undo or redo
+    // ran one: each time the history gained, lost or moved a step.
+    std::function<void()> didChangeHistory;
+
   private:
     struct Group {
         std::vector<Action> actions;
         std::string name;
+        uint64_t mark = 0;
     };
 
     void closeAllGroups();
@@ -70,6 +84,7 @@ class UndoManager {
     std::vector<Group> undoStack_;
     std::vector<Group> redoStack_;
     std::vector<Group> openGroups_;
+    uint64_t mark_ = 0;
     bool automaticGroupOpen_ = false;
     bool undoing_ = false;
     bool redoing_ = false;
