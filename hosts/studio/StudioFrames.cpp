@@ -142,9 +142,9 @@ bool StudioHost::duplicateFrame() {
     context->copyPixels(*spriteImage(), 0, 0);
     FrameList after = frames_;
     after.current = frames_.current + 1;
-    after.entries.insert(after.entries.begin() + std::ptrdiff_t(after.current),
-                         FrameEntry{makeFrame(std::move(context)),
-                                    frames_.entries[frames_.current].durationMs});
+    after.entries.insert(
+        after.entries.begin() + std::ptrdiff_t(after.current),
+        FrameEntry{makeFrame(std::move(context)), frames_.entries[frames_.current].durationMs});
     return changeFrames("Duplicate Frame", std::move(after));
 }
 
@@ -227,20 +227,20 @@ platform::Animation StudioHost::animation() const {
     return animation;
 }
 
-std::optional<StudioHost::FrameList>
-StudioHost::framesOf(const platform::Animation& animation) {
+std::optional<StudioHost::FrameList> StudioHost::framesOf(const platform::Animation& animation) {
     const auto fits = [](int64_t side) { return side >= 1 && side <= maximumSpriteSide; };
     if (animation.frames.empty() || animation.frames.size() > maximumFrames) return std::nullopt;
     FrameList list;
     for (const auto& frame : animation.frames) {
         const platform::Image& image = *frame.image;
-        if (!fits(image.width()) || !fits(image.height()) ||
-            image.width() != animation.width() || image.height() != animation.height())
+        if (!fits(image.width()) || !fits(image.height()) || image.width() != animation.width() ||
+            image.height() != animation.height())
             return std::nullopt;
         auto context = platform::BitmapContext::make(image.width(), image.height());
         if (!context) return std::nullopt;
         context->copyPixels(image, 0, 0);
-        list.entries.push_back({makeFrame(std::move(context)), durationOrDefault(frame.durationMs)});
+        list.entries.push_back(
+            {makeFrame(std::move(context)), durationOrDefault(frame.durationMs)});
     }
     return list;
 }

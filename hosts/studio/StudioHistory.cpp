@@ -123,7 +123,10 @@ void StudioHost::performImageCommand(StudioCommand command) {
 // before and after as one step of its own, which undo and redo swap. An operation
 // that changed nothing leaves no step.
 void StudioHost::wholePictureStep(const char* name, const std::function<void()>& operation) {
-    pictureStep(name, {frames_.entries[frames_.current].frame}, operation);
+    pictureStep(name, {frames_.entries[frames_.current].frame}, [&] {
+        operation();
+        syncCurrentFrame();
+    });
 }
 
 // The kit's operation on every frame in turn, as one step.
@@ -138,6 +141,7 @@ void StudioHost::allFramesStep(const char* name, const std::function<void()>& op
             operation();
             frame->context = d.context();
         }
+        d.setContext(frames_.entries[frames_.current].frame->context);
     });
 }
 
@@ -160,6 +164,7 @@ void StudioHost::trimAllFrames() {
             trimmed->copyPixels(*frame->context->makeImage(), -box->left, -box->top);
             frame->context = std::move(trimmed);
         }
+        doc().setContext(frames_.entries[frames_.current].frame->context);
     });
 }
 
@@ -176,7 +181,6 @@ void StudioHost::pictureStep(const char* name, std::vector<std::shared_ptr<Frame
     operation();
     d.undoManager = undoManager_;
     d.currentOperationPixelPoints.clear();
-    syncCurrentFrame();
     for (const auto& frame : step->frames)
         step->after.push_back(frame->context->makeImage());
     showCurrentFrame();

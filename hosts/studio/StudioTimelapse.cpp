@@ -17,8 +17,7 @@ platform::ImageRef onCanvas(const platform::ImageRef& picture, int64_t width, in
     if (picture->width() == width && picture->height() == height) return picture;
     auto canvas = platform::BitmapContext::make(width, height);
     if (!canvas) return picture;
-    canvas->copyPixels(*picture, (width - picture->width()) / 2,
-                       (height - picture->height()) / 2);
+    canvas->copyPixels(*picture, (width - picture->width()) / 2, (height - picture->height()) / 2);
     return canvas->makeImage();
 }
 
@@ -56,8 +55,7 @@ void StudioTimelapse::restore(std::vector<platform::ImageRef> pictures) {
 }
 
 void StudioTimelapse::thin() {
-    while (pictures_.size() > 2 &&
-           (pictures_.size() > maximumPictures || bytes_ > maximumBytes)) {
+    while (pictures_.size() > 2 && (pictures_.size() > maximumPictures || bytes_ > maximumBytes)) {
         std::vector<platform::ImageRef> kept;
         bytes_ = 0;
         for (size_t i = 0; i < pictures_.size(); ++i)
@@ -78,7 +76,8 @@ platform::Animation StudioTimelapse::animation() const {
         picked = pictures_;
     } else {
         for (size_t i = 0; i < steps; ++i)
-            picked.push_back(pictures_[(i * (pictures_.size() - 1) + (steps - 1) / 2) / (steps - 1)]);
+            picked.push_back(
+                pictures_[(i * (pictures_.size() - 1) + (steps - 1) / 2) / (steps - 1)]);
     }
     platform::Animation animation = framesOf(picked);
     animation.frames.push_back({animation.frames.back().image, holdDurationMs});
