@@ -268,6 +268,10 @@ void StudioHost::resetDocument(FrameList frames) {
 
 // --- Timelapse ---
 
+void StudioHost::restoreTimelapse(std::vector<platform::ImageRef> pictures) {
+    run([&] { timelapse_->restore(std::move(pictures)); });
+}
+
 void StudioHost::recordTimelapse() {
     if (const auto& context = doc().context()) timelapse_->record(context->makeImage());
 }

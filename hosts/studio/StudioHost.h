@@ -276,7 +276,8 @@ class StudioHost {
     // The picture of the current frame after every step the history gained and
     // after every undo and redo (see StudioTimelapse).
     const StudioTimelapse& timelapse() const { return *timelapse_; }
-    StudioTimelapse& timelapse() { return *timelapse_; }
+    // Pictures a page kept, in place of the present record.
+    void restoreTimelapse(std::vector<platform::ImageRef> pictures);
 
     // --- Change notification ------------------------------------------------------
 

@@ -181,12 +181,12 @@ TEST_F(StudioFramesTest, StepNamesDurationsAndRefusals) {
     // While a finger is down, the stroke keeps its frame.
     host.addFrame();
     const auto at = host.windowPointOfPixel(0, 0);
-    host.sendInput({99, platform::TouchKind::finger, platform::InputPhase::began, at,
-                    std::nullopt, 0, {}});
+    host.sendInput(
+        {99, platform::TouchKind::finger, platform::InputPhase::began, at, std::nullopt, 0, {}});
     EXPECT_FALSE(host.previousFrame());
     EXPECT_FALSE(host.addFrame());
-    host.sendInput({99, platform::TouchKind::finger, platform::InputPhase::ended, at,
-                    std::nullopt, 0, {}});
+    host.sendInput(
+        {99, platform::TouchKind::finger, platform::InputPhase::ended, at, std::nullopt, 0, {}});
     EXPECT_TRUE(host.previousFrame());
 }
 

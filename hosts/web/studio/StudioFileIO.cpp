@@ -1,6 +1,7 @@
 #include "hosts/web/studio/StudioFileIO.h"
 
 #include "kit/document/RecentColorDelegate.h"
+#include "platform/animation/Apng.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Png.h"
 
@@ -19,23 +20,22 @@ bool fitsSprite(const platform::Image& image) {
 } // namespace
 
 std::string openPng(StudioHost& studio, std::span<const uint8_t> png) {
-    const auto decoded = platform::decodePng(png);
-    if (!decoded.image) return "That file is not a PNG picture the Studio can open.";
-    if (!fitsSprite(*decoded.image))
-        return "That picture is " + std::to_string(decoded.image->width()) + " × " +
-               std::to_string(decoded.image->height()) +
+    const auto decoded = platform::decodeApng(png);
+    if (!decoded.animation) return "That file is not a PNG picture the Studio can open.";
+    const platform::Animation& animation = *decoded.animation;
+    if (!fitsSprite(*animation.frames.front().image))
+        return "That picture is " + std::to_string(animation.width()) + " × " +
+               std::to_string(animation.height()) +
                " pixels; the Studio opens pictures up to 256 × 256.";
-    return studio.openImage(*decoded.image) ? std::string() : "That picture could not be opened.";
+    if (animation.frames.size() > StudioHost::maximumFrames)
+        return "That animation has " + std::to_string(animation.frames.size()) +
+               " frames; the Studio opens up to " + std::to_string(StudioHost::maximumFrames) + ".";
+    return studio.openAnimation(animation) ? std::string() : "That picture could not be opened.";
 }
 
 bool restoreSpritePng(StudioHost& studio, std::span<const uint8_t> png) {
-    const auto decoded = platform::decodePng(png);
-    if (!decoded.image || !fitsSprite(*decoded.image)) return false;
-    if (!studio.newSprite(decoded.image->width(), decoded.image->height())) return false;
-    const auto document = studio.document();
-    document->context()->copyPixels(*decoded.image, 0, 0);
-    document->refresh();
-    return true;
+    const auto decoded = platform::decodeApng(png);
+    return decoded.animation && studio.restoreAnimation(*decoded.animation);
 }
 
 std::optional<std::vector<uint8_t>> spritePng(const StudioHost& studio, int scale,

@@ -16,8 +16,8 @@ namespace dotloom {
 // storage, on top of StudioHost: PNG pictures through the module's own codec (so
 // a saved sprite comes back byte for byte) and palette files through the kit.
 
-// Opens a PNG as one undoable step. Empty on success, else a message for people;
-// the sprite is untouched then.
+// Opens a PNG as one undoable step; an animated PNG opens as its frames. Empty on success, else a
+// message for people; the sprite is untouched then.
 std::string openPng(StudioHost& studio, std::span<const uint8_t> png);
 
 // The sprite a page kept, put back with an empty history. False, with nothing

@@ -1,5 +1,6 @@
 #include "hosts/web/studio/StudioState.h"
 
+#include "hosts/studio/StudioTimelapse.h"
 #include "hosts/web/JsonText.h"
 
 #include <cstdio>
@@ -93,6 +94,14 @@ std::string studioStateJson(const StudioHost& studio) {
     const PixelSize sprite = studio.spriteSize();
     json +=
         ",\"sprite\":[" + std::to_string(sprite.width) + "," + std::to_string(sprite.height) + "]";
+    json += ",\"frames\":[";
+    for (std::size_t i = 0; i < studio.frameCount(); ++i)
+        json += (i > 0 ? ",{\"duration\":" : "{\"duration\":") +
+                std::to_string(studio.frameDuration(i)) + "}";
+    json += "],\"frame\":" + std::to_string(studio.currentFrame());
+    json += std::string(",\"onionSkin\":{\"previous\":") + flag(studio.onionSkinPrevious()) +
+            ",\"next\":" + flag(studio.onionSkinNext()) + "}";
+    json += ",\"timelapseFrames\":" + std::to_string(studio.timelapse().size());
     json += ",\"undo\":";
     appendList(json, studio.undoNames());
     json += ",\"redo\":";

@@ -15,6 +15,9 @@ namespace dotloom {
 //  "paletteColors":["RRGGBBAA",…],"toggles":{"verticalSymmetry":false,…},
 //  "zoom":8.00 (points per sprite pixel),"firstPixel":[x,y] (the window point at
 //  the centre of sprite pixel 0,0),"sprite":[16,16],
+//  "frames":[{"duration":125},…] (in order),"frame":0 (the current one, 0-based),
+//  "onionSkin":{"previous":false,"next":false},"timelapseFrames":12 (pictures
+//  recorded),
 //  "undo":["Pencil",…] (oldest first),"redo":[…] (in the order redo runs them)}
 std::string studioStateJson(const StudioHost& studio);
 

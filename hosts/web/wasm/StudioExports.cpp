@@ -2,6 +2,7 @@
 // browser's main thread; times are the page's performance.now() in milliseconds,
 // positions CSS pixels from the top-left corner of the canvas area. Names are the
 // ones scripts use ("pencil", "flipHorizontally", "dl16", …).
+#include "hosts/web/studio/StudioAnimationFiles.h"
 #include "hosts/web/studio/StudioFileIO.h"
 #include "hosts/web/studio/StudioWebHost.h"
 
@@ -54,6 +55,24 @@ std::string message;
 const char* reply(std::string text) {
     message = std::move(text);
     return message.c_str();
+}
+
+// Why the last animation or document call returned 0.
+std::string lastError;
+
+// The animation studio_animation_frames prepared, and one frame of it as RGBA.
+std::optional<platform::Animation> prepared;
+std::vector<uint8_t> frameRgba;
+
+int putOutput(std::optional<std::vector<uint8_t>> bytes) {
+    if (!bytes) return 0;
+    output = std::move(*bytes);
+    lastError.clear();
+    return static_cast<int>(output.size());
+}
+
+StudioAnimationKind kindOf(int timelapse) {
+    return timelapse ? StudioAnimationKind::timelapse : StudioAnimationKind::frames;
 }
 
 } // namespace
@@ -249,7 +268,8 @@ EMSCRIPTEN_KEEPALIVE int studio_new_sprite(int width, int height) {
 
 // --- Files and storage -----------------------------------------------------------------
 
-// The bytes of the last call that made some (studio_sprite_png, studio_export_palette).
+// The bytes of the last call that made some (studio_sprite_png, studio_export_palette,
+// studio_animation_png, studio_document_file, studio_timelapse_file).
 EMSCRIPTEN_KEEPALIVE const uint8_t* studio_output() {
     return output.data();
 }
@@ -257,12 +277,14 @@ EMSCRIPTEN_KEEPALIVE int studio_output_length() {
     return static_cast<int>(output.size());
 }
 
-// Opens a PNG as one undo step: "" on success, else why not (nothing changed).
+// Opens a PNG as one undo step, an animated PNG as its frames: "" on success, else
+// why not (nothing changed).
 EMSCRIPTEN_KEEPALIVE const char* studio_open_png(const uint8_t* png, int length) {
     return reply(edit([&](StudioHost& studio) { return openPng(studio, bytes(png, length)); }));
 }
 
-// The sprite the page kept, with an empty history; 0 when the bytes cannot be one.
+// The sprite the page kept (a still or animated PNG), with an empty history; 0 when
+// the bytes cannot be one.
 EMSCRIPTEN_KEEPALIVE int studio_restore_sprite(const uint8_t* png, int length) {
     return edit([&](StudioHost& studio) { return restoreSpritePng(studio, bytes(png, length)); })
                ? 1
@@ -312,6 +334,131 @@ EMSCRIPTEN_KEEPALIVE void studio_restore_recent(const char* list) {
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     edit([&](StudioHost& studio) { restoreRecentColors(studio, colors); });
+}
+
+// --- Frames, onion skin and animations ------------------------------------------------
+
+// op: "add", "duplicate", "delete", "next", "previous". 1 when done, 0 when refused
+// (the last frame is never deleted; nothing changes while a finger is down).
+EMSCRIPTEN_KEEPALIVE int studio_frame_command(const char* op) {
+    const std::string_view name = text(op);
+    return edit([&](StudioHost& studio) {
+        if (name == "add") return studio.addFrame();
+        if (name == "duplicate") return studio.duplicateFrame();
+        if (name == "delete") return studio.deleteFrame();
+        if (name == "next") return studio.nextFrame();
+        if (name == "previous") return studio.previousFrame();
+        return false;
+    })
+               ? 1
+               : 0;
+}
+
+// 0-based; 0 for a frame that does not exist or is already current.
+EMSCRIPTEN_KEEPALIVE int studio_select_frame(int index) {
+    if (index < 0) return 0;
+    return edit([&](StudioHost& studio) { return studio.selectFrame(std::size_t(index)); }) ? 1 : 0;
+}
+
+// Moves the frame at `from` to `to` (0-based); the current frame stays current.
+EMSCRIPTEN_KEEPALIVE int studio_move_frame(int from, int to) {
+    if (from < 0 || to < 0) return 0;
+    return edit([&](StudioHost& studio) {
+        return studio.moveFrame(std::size_t(from), std::size_t(to));
+    })
+               ? 1
+               : 0;
+}
+
+// The current frame's duration, 1…65535 ms.
+EMSCRIPTEN_KEEPALIVE int studio_set_frame_duration(int milliseconds) {
+    return edit([&](StudioHost& studio) { return studio.setFrameDuration(milliseconds); }) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void studio_set_onion_skin(int previous, int next) {
+    edit([&](StudioHost& studio) { studio.setOnionSkin(previous != 0, next != 0); });
+}
+
+// Prepares the frames (timelapse 0) or the timelapse (1) enlarged `scale` (1…20)
+// times for studio_animation_frame_rgba and friends; the frame count, or 0 (see
+// studio_last_error). Enlarging is the page's to do where it can: scale 1 keeps the
+// module's memory small.
+EMSCRIPTEN_KEEPALIVE int studio_animation_frames(int timelapse, int scale) {
+    prepared = studioAnimation(host().studio(), kindOf(timelapse), scale, lastError);
+    frameRgba.clear();
+    if (!prepared) return 0;
+    lastError.clear();
+    return static_cast<int>(prepared->frames.size());
+}
+EMSCRIPTEN_KEEPALIVE int studio_animation_width() {
+    return prepared ? static_cast<int>(prepared->width()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int studio_animation_height() {
+    return prepared ? static_cast<int>(prepared->height()) : 0;
+}
+// Frame i of the prepared animation as straight-alpha RGBA rows, top first; valid
+// until the next call. Null for a frame that does not exist.
+EMSCRIPTEN_KEEPALIVE const uint8_t* studio_animation_frame_rgba(int i) {
+    if (!prepared || i < 0 || std::size_t(i) >= prepared->frames.size()) return nullptr;
+    const auto bgra = prepared->frames[std::size_t(i)].image->bytes();
+    frameRgba.resize(bgra.size());
+    for (std::size_t p = 0; p + 3 < bgra.size(); p += 4) {
+        frameRgba[p] = bgra[p + 2];
+        frameRgba[p + 1] = bgra[p + 1];
+        frameRgba[p + 2] = bgra[p];
+        frameRgba[p + 3] = bgra[p + 3];
+    }
+    return frameRgba.data();
+}
+// In milliseconds; 0 for a frame that does not exist.
+EMSCRIPTEN_KEEPALIVE int studio_animation_frame_duration(int i) {
+    if (!prepared || i < 0 || std::size_t(i) >= prepared->frames.size()) return 0;
+    return prepared->frames[std::size_t(i)].durationMs;
+}
+
+// The frames (0) or the timelapse (1) as a looping animated PNG at `scale` in
+// studio_output(); its length, or 0 (see studio_last_error).
+EMSCRIPTEN_KEEPALIVE int studio_animation_png(int timelapse, int scale) {
+    return putOutput(studioAnimationPng(host().studio(), kindOf(timelapse), scale, lastError));
+}
+
+// Why the last animation, document or timelapse call returned 0; "" otherwise.
+EMSCRIPTEN_KEEPALIVE const char* studio_last_error() {
+    return lastError.c_str();
+}
+
+// --- Keeping the frames and the timelapse ---------------------------------------------
+
+// Every frame at 1× with its duration, as an animated PNG in studio_output(); its
+// length, or 0.
+EMSCRIPTEN_KEEPALIVE int studio_document_file() {
+    return putOutput(documentFile(host().studio(), lastError));
+}
+
+// Frames kept by studio_document_file (or a still PNG: one frame of 125 ms), with an
+// empty history; the timelapse stays. 1 when restored, 0 (nothing changed) otherwise.
+EMSCRIPTEN_KEEPALIVE int studio_restore_document(const uint8_t* data, int length) {
+    return edit(
+               [&](StudioHost& studio) { return restoreDocumentFile(studio, bytes(data, length)); })
+               ? 1
+               : 0;
+}
+
+// The timelapse's recorded pictures as an animated PNG in studio_output(); its
+// length, or 0 while nothing is recorded.
+EMSCRIPTEN_KEEPALIVE int studio_timelapse_file() {
+    return putOutput(timelapseFile(host().studio(), lastError));
+}
+
+// Pictures kept by studio_timelapse_file in place of the present record; 1 when
+// restored, 0 (nothing changed) otherwise. Restore the document first: a new
+// sprite empties the record.
+EMSCRIPTEN_KEEPALIVE int studio_restore_timelapse(const uint8_t* data, int length) {
+    return edit([&](StudioHost& studio) {
+        return restoreTimelapseFile(studio, bytes(data, length));
+    })
+               ? 1
+               : 0;
 }
 
 } // extern "C"
