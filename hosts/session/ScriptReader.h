@@ -92,8 +92,10 @@ struct Reader {
         return true;
     }
 
-    // Output files of a script stay below the folder it runs in.
-    bool outputFile(const Json& j, const std::string& where, std::string& out) {
+    // Output files of a script stay below the folder it runs in, and end in one of
+    // `extensions`.
+    bool outputFile(const Json& j, const std::string& where, std::string& out,
+                    std::initializer_list<const char*> extensions = {".png"}) {
         if (!j.is_string()) return fail(where, "expected a file name");
         out = j.get<std::string>();
         if (out.empty() || out.front() == '/' || out.find('\0') != std::string::npos)
@@ -105,9 +107,14 @@ struct Reader {
                 return fail(where, "a file name may not climb out of the folder with \"..\"");
             start = end + 1;
         }
-        if (out.size() < 4 || out.compare(out.size() - 4, 4, ".png") != 0)
-            return fail(where, "the file name must end in .png");
-        return true;
+        std::string endings;
+        for (std::string_view ending : extensions) {
+            if (out.size() > ending.size() &&
+                out.compare(out.size() - ending.size(), ending.size(), ending) == 0)
+                return true;
+            endings += (endings.empty() ? "" : " or ") + std::string(ending);
+        }
+        return fail(where, "the file name must end in " + endings);
     }
 
     static std::string trim(double v) {

@@ -19,6 +19,12 @@ const std::map<std::string, SetMode::Mode> modes{{"checkered", SetMode::Mode::ch
                                                  {"pixelGrid", SetMode::Mode::pixelGrid},
                                                  {"tileGrid", SetMode::Mode::tileGrid}};
 
+const std::map<std::string, FrameCommand::Op> frameOps{{"add", FrameCommand::Op::add},
+                                                       {"duplicate", FrameCommand::Op::duplicate},
+                                                       {"delete", FrameCommand::Op::remove},
+                                                       {"next", FrameCommand::Op::next},
+                                                       {"previous", FrameCommand::Op::previous}};
+
 std::map<std::string, StudioCommand> commandNames() {
     std::map<std::string, StudioCommand> names;
     for (int i = 0; i <= int(StudioCommand::zoomToFit); ++i)
@@ -62,6 +68,41 @@ bool readPixelTap(Reader& r, const Json& value, const std::string& at, PixelTap&
     if (!value.is_array() || value.size() != 2) return r.fail(at, "expected [x, y]");
     return r.integer(value[0], at, -limit, limit, t.x) &&
            r.integer(value[1], at, -limit, limit, t.y);
+}
+
+bool readFrame(Reader& r, const Json& value, const std::string& at, StudioStep& step) {
+    if (value.is_number()) {
+        ChooseFrame f;
+        if (!r.integer(value, at, 0, int64_t(StudioHost::maximumFrames) - 1, f.index)) return false;
+        step = f;
+        return true;
+    }
+    FrameCommand c;
+    if (!r.word(value, at, frameOps, c.op)) return false;
+    step = c;
+    return true;
+}
+
+bool readOnionSkin(Reader& r, const Json& value, const std::string& at, SetOnionSkin& o) {
+    if (!r.onlyKeys(value, at, {"previous", "next"})) return false;
+    bool on = false;
+    if (value.contains("previous")) {
+        if (!r.boolean(value["previous"], at + ".previous", on)) return false;
+        o.previous = on;
+    }
+    if (value.contains("next")) {
+        if (!r.boolean(value["next"], at + ".next", on)) return false;
+        o.next = on;
+    }
+    return true;
+}
+
+bool readExport(Reader& r, const Json& value, const std::string& at, ExportAnimation& e) {
+    if (!r.onlyKeys(value, at, {"file", "scale"}) || !r.required(value, at, "file") ||
+        !r.outputFile(value["file"], at + ".file", e.file, {".png", ".gif"}))
+        return false;
+    return !value.contains("scale") ||
+           r.integer(value["scale"], at + ".scale", 1, platform::animationMaxScale, e.scale);
 }
 
 bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioStep& step) {
@@ -108,6 +149,23 @@ bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioSt
         PixelTap t;
         if (!readPixelTap(r, value, at, t)) return false;
         step = t;
+    } else if (name == "frame") {
+        return readFrame(r, value, at, step);
+    } else if (name == "duration") {
+        SetDuration d;
+        if (!r.integer(value, at, StudioHost::minimumFrameDuration,
+                       StudioHost::maximumFrameDuration, d.milliseconds))
+            return false;
+        step = d;
+    } else if (name == "onionSkin") {
+        SetOnionSkin o;
+        if (!readOnionSkin(r, value, at, o)) return false;
+        step = o;
+    } else if (name == "export" || name == "timelapse") {
+        ExportAnimation e;
+        e.timelapse = name == "timelapse";
+        if (!readExport(r, value, at, e)) return false;
+        step = e;
     } else {
         return r.fail(where, "unknown step " + quoted(name));
     }

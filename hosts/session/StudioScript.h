@@ -46,8 +46,32 @@ struct PixelTap {
     int64_t y = 0;
 };
 
+// {"frame": "add"|"duplicate"|"delete"|"next"|"previous"}.
+struct FrameCommand {
+    enum class Op { add, duplicate, remove, next, previous } op = Op::add;
+};
+// {"frame": N}: choose frame N, counted from 0.
+struct ChooseFrame {
+    int64_t index = 0;
+};
+// {"duration": MS}: the current frame's.
+struct SetDuration {
+    int64_t milliseconds = 125;
+};
+struct SetOnionSkin {
+    std::optional<bool> previous;
+    std::optional<bool> next;
+};
+// {"export": …} (the frames) or {"timelapse": …}: an animated PNG or a GIF.
+struct ExportAnimation {
+    bool timelapse = false;
+    std::string file;
+    int64_t scale = 1;
+};
+
 using StudioStep = std::variant<Step, ChooseTool, SetWidth, SetColor, SetSymmetry, SetMode,
-                                ChoosePalette, RunCommand, PixelTap>;
+                                ChoosePalette, RunCommand, PixelTap, FrameCommand, ChooseFrame,
+                                SetDuration, SetOnionSkin, ExportAnimation>;
 
 struct StudioScript {
     Screen screen{512, 512, 2};

@@ -2,7 +2,10 @@
 
 #include "hosts/session/ScriptedInput.h"
 #include "hosts/studio/StudioHost.h"
+#include "hosts/studio/StudioTimelapse.h"
+#include "platform/animation/Apng.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
 #include "platform/ui/Renderer.h"
 
@@ -141,6 +144,62 @@ class StudioRunner {
 
     void perform(const PixelTap& t) { input_->tapAt(host_->windowPointOfPixel(t.x, t.y)); }
 
+    // --- Frames and animations ---
+
+    void perform(const FrameCommand& c) {
+        using Op = FrameCommand::Op;
+        switch (c.op) {
+        case Op::add:
+            return refused(host_->addFrame(),
+                           "add: at most " + std::to_string(StudioHost::maximumFrames) + " frames");
+        case Op::duplicate:
+            return refused(host_->duplicateFrame(), "duplicate: at most " +
+                                                        std::to_string(StudioHost::maximumFrames) +
+                                                        " frames");
+        case Op::remove:
+            return refused(host_->deleteFrame(), "delete: the last frame stays");
+        case Op::next:
+            return refused(host_->nextFrame(), "next: there is only one frame");
+        case Op::previous:
+            return refused(host_->previousFrame(), "previous: there is only one frame");
+        }
+    }
+
+    void perform(const ChooseFrame& f) {
+        if (size_t(f.index) == host_->currentFrame()) return;
+        refused(host_->selectFrame(size_t(f.index)), std::to_string(f.index) + ": there are " +
+                                                         std::to_string(host_->frameCount()) +
+                                                         " frames, counted from 0");
+    }
+
+    void perform(const SetDuration& d) { host_->setFrameDuration(int(d.milliseconds)); }
+
+    void perform(const SetOnionSkin& o) {
+        host_->setOnionSkin(o.previous.value_or(host_->onionSkinPrevious()),
+                            o.next.value_or(host_->onionSkinNext()));
+    }
+
+    void perform(const ExportAnimation& e) {
+        const platform::Animation animation =
+            e.timelapse ? host_->timelapse().animation() : host_->animation();
+        const char* step = e.timelapse ? "timelapse" : "export";
+        if (animation.frames.empty()) {
+            error_ = std::string(step) + ": nothing has been drawn yet";
+            return;
+        }
+        const bool gif = e.file.size() > 4 && e.file.compare(e.file.size() - 4, 4, ".gif") == 0;
+        const auto encoded = gif ? platform::encodeGif(animation, int(e.scale))
+                                 : platform::encodeApng(animation, int(e.scale));
+        if (!encoded.error.empty())
+            error_ = std::string(step) + ": " + e.file + ": " + encoded.error;
+        else
+            write(e.file, encoded.bytes);
+    }
+
+    void refused(bool done, const std::string& why) {
+        if (!done) error_ = "frame " + why;
+    }
+
     // --- Report ---
 
     std::string report() const {
@@ -162,6 +221,13 @@ class StudioRunner {
         for (const auto& c : host_->recentColors())
             r["recentColors"].push_back(hex(c));
         r["zoomScale"] = host_->zoomScale();
+        r["frames"] = nlohmann::json::array();
+        for (size_t i = 0; i < host_->frameCount(); ++i)
+            r["frames"].push_back({{"duration", host_->frameDuration(i)}});
+        r["frame"] = host_->currentFrame();
+        r["onionSkin"] = {{"previous", host_->onionSkinPrevious()},
+                          {"next", host_->onionSkinNext()}};
+        r["timelapseFrames"] = host_->timelapse().size();
         return r.dump(2);
     }
 

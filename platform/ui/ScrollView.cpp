@@ -1,8 +1,8 @@
 #include "platform/ui/ScrollView.h"
 
-#include "platform/ui/Animation.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ValueAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +150,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     const Point from = contentOffset();
     std::weak_ptr<View> weak = weak_from_this();
     scrollAnimation_ =
-        Animation::start(zoomAnimationDuration, [weak, move, from, offset](double t) {
+        ValueAnimation::start(zoomAnimationDuration, [weak, move, from, offset](double t) {
             if (weak.lock())
                 move({from.x + (offset.x - from.x) * t, from.y + (offset.y - from.y) * t});
         });
@@ -221,13 +221,14 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     }
     const double from = zoomScale_;
     std::weak_ptr<View> weak = weak_from_this();
-    zoomAnimation_ = Animation::start(zoomAnimationDuration, [this, weak, from, scale](double t) {
-        if (!weak.lock()) return;
-        const double next = from + (scale - from) * t;
-        if (next == zoomScale_) return;
-        applyZoom(next);
-        if (auto d = delegate()) d->scrollViewDidZoom(*this);
-    });
+    zoomAnimation_ =
+        ValueAnimation::start(zoomAnimationDuration, [this, weak, from, scale](double t) {
+            if (!weak.lock()) return;
+            const double next = from + (scale - from) * t;
+            if (next == zoomScale_) return;
+            applyZoom(next);
+            if (auto d = delegate()) d->scrollViewDidZoom(*this);
+        });
 }
 
 bool ScrollView::canZoom() {

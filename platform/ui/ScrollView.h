@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class Animation;
+class ValueAnimation;
 class GestureRecognizer;
 class PanGestureRecognizer;
 class PinchGestureRecognizer;
@@ -134,8 +134,8 @@ class ScrollView : public View {
     std::weak_ptr<ScrollViewDelegate> delegate_;
 
     std::shared_ptr<Gestures> gestures_;
-    std::shared_ptr<Animation> zoomAnimation_;
-    std::shared_ptr<Animation> scrollAnimation_;
+    std::shared_ptr<ValueAnimation> zoomAnimation_;
+    std::shared_ptr<ValueAnimation> scrollAnimation_;
     Point panStartOffset_;
     double zoomStartScale_ = 1;
     Point zoomAnchor_; // point of the zoomed view under the location when the zoom began

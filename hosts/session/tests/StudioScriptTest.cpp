@@ -2,7 +2,9 @@
 #include "hosts/session/StudioSessionRunner.h"
 
 #include "kit/palette/Palette.h"
+#include "platform/animation/Apng.h"
 #include "platform/foundation/Files.h"
+#include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +314,109 @@ TEST_F(StudioScriptTest, ReportsToolColourSizeHistoryAndRecentColours) {
     EXPECT_EQ(report["recentColors"], nlohmann::json::array({"0000FF80", "FF0000FF"}));
 }
 
+// Frames through scripts: each case draws on a 3 × 1 sprite and lists every frame's
+// row ("k.." = the left pixel black), then the current frame after "@".
+class StudioFramesScriptTest : public StudioScriptTest {
+  protected:
+    std::string frames(const std::string& steps, RunResult* result = nullptr) {
+        const std::string json = R"({"host": "studio", "screen": {"width": 240, "height": 240,
+            "scale": 1}, "sprite": {"width": 3, "height": 1}, "steps": [)" +
+                                 steps + R"(, {"export": {"file": "all.png"}}]})";
+        const StudioParseResult parsed = parseStudioScript(json);
+        if (!parsed.script) return "parse error: " + parsed.error;
+        RunOptions options;
+        options.outputFolder = folder;
+        const RunResult run = runStudioScript(*parsed.script, options);
+        if (result) *result = run;
+        if (!run.ok) return "run error: " + run.error;
+        const auto read = platform::readFile(folder / "all.png");
+        if (!read.bytes) return "nothing written";
+        const auto decoded = platform::decodeApng(*read.bytes);
+        if (!decoded.animation) return decoded.error;
+        std::string rows;
+        for (const auto& frame : decoded.animation->frames) {
+            std::string row = picture(*frame.image);
+            row.pop_back();
+            rows += (rows.empty() ? "" : "|") + row;
+        }
+        const auto report = nlohmann::json::parse(run.reportJson);
+        return rows + " @" + std::to_string(report["frame"].get<int>());
+    }
+};
+
+TEST_F(StudioFramesScriptTest, UndoLandsOnTheFrameOfEachStep) {
+    const Case cases[] = {
+        {"a stroke on frame 3 undone from frame 5",
+         R"({"frame": "add"}, {"frame": "add"}, {"frame": "add"}, {"frame": "add"},
+            {"frame": 2}, {"tap": [0, 0]}, {"frame": 4}, {"tap": [2, 0]},
+            {"command": "undo"}, {"command": "undo"}, {"command": "undo"})",
+         "...|...|...|...|... @2"},
+        {"and redone there",
+         R"({"frame": "add"}, {"frame": "add"}, {"frame": "add"}, {"frame": "add"},
+            {"frame": 2}, {"tap": [0, 0]}, {"frame": 4}, {"tap": [2, 0]},
+            {"command": "undo"}, {"command": "undo"}, {"command": "undo"}, {"command": "redo"})",
+         "...|...|k..|...|... @2"},
+        {"a deleted frame comes back with its stroke, undone on it",
+         R"({"tap": [0, 0]}, {"frame": "duplicate"}, {"tap": [1, 0]}, {"frame": "delete"},
+            {"command": "undo"}, {"command": "undo"})",
+         "k..|k.. @1"},
+        {"next and previous wrap around",
+         R"({"frame": "add"}, {"frame": "next"}, {"tap": [0, 0]}, {"frame": "previous"},
+            {"tap": [1, 0]}, {"command": "undo"}, {"command": "undo"}, {"command": "undo"})",
+         "...|... @0"},
+        {"two-finger undo on the canvas",
+         R"({"frame": "add"}, {"tap": [2, 0]}, {"frame": 0}, {"tap": [0, 0]},
+            {"multiTap": {"touches": 2}}, {"multiTap": {"touches": 2}})",
+         "...|..k @1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frames(c.steps), c.expected) << c.name;
+}
+
+// Durations, onion skin and both animations written as APNG and GIF, frame for
+// frame; the report lists the frames.
+TEST_F(StudioFramesScriptTest, ExportsTimelapseAndReport) {
+    RunResult run;
+    EXPECT_EQ(frames(R"({"tap": [0, 0]}, {"duration": 40}, {"frame": "add"}, {"tap": [1, 0]},
+                        {"frame": "add"}, {"color": "F00"}, {"tap": [2, 0]},
+                        {"duration": 300}, {"onionSkin": {"previous": true}},
+                        {"export": {"file": "anim.gif", "scale": 3}},
+                        {"timelapse": {"file": "lapse.png", "scale": 2}},
+                        {"timelapse": {"file": "lapse.gif"}})",
+                     &run),
+              "k..|.k.|..r @2");
+    const auto report = nlohmann::json::parse(run.reportJson);
+    EXPECT_EQ(report["frames"],
+              nlohmann::json::parse(R"([{"duration":40},{"duration":125},{"duration":300}])"));
+    EXPECT_EQ(report["onionSkin"], nlohmann::json::parse(R"({"previous":true,"next":false})"));
+    // Three taps, two additions, two durations (the first changes frame 0).
+    EXPECT_EQ(report["timelapseFrames"], 7);
+
+    const auto gif = platform::decodeGif(*platform::readFile(folder / "anim.gif").bytes);
+    ASSERT_TRUE(gif.animation) << gif.error;
+    ASSERT_EQ(gif.animation->frames.size(), 3u);
+    EXPECT_EQ(gif.animation->width(), 9);
+    EXPECT_EQ(gif.animation->frames[0].durationMs, 40);
+    EXPECT_EQ(picture(*gif.animation->frames[2].image), "......rrr\n......rrr\n......rrr\n");
+
+    const auto lapse = platform::decodeApng(*platform::readFile(folder / "lapse.png").bytes);
+    ASSERT_TRUE(lapse.animation) << lapse.error;
+    ASSERT_EQ(lapse.animation->frames.size(), 8u); // seven steps and the hold
+    EXPECT_EQ(lapse.animation->width(), 6);
+    EXPECT_EQ(lapse.animation->frames[0].durationMs, 80);
+    EXPECT_EQ(lapse.animation->frames[7].durationMs, 1000);
+    EXPECT_EQ(picture(*lapse.animation->frames[0].image), "kk....\nkk....\n");
+    const auto lapseGif = platform::decodeGif(*platform::readFile(folder / "lapse.gif").bytes);
+    ASSERT_TRUE(lapseGif.animation) << lapseGif.error;
+    EXPECT_EQ(lapseGif.animation->frames.size(), 8u);
+
+    // What cannot be done stops the run with a message.
+    EXPECT_EQ(frames(R"({"frame": "delete"})"), "run error: frame delete: the last frame stays");
+    EXPECT_EQ(frames(R"({"frame": 3})"), "run error: frame 3: there are 1 frames, counted from 0");
+    EXPECT_EQ(frames(R"({"timelapse": {"file": "t.png"}})"),
+              "run error: timelapse: nothing has been drawn yet");
+}
+
 TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
     struct Bad {
         std::string json;
@@ -328,6 +433,15 @@ TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
         {R"({"host": "studio", "steps": [{"symmetry": {"diagonal": true}}]})", "unknown field"},
         {R"({"host": "studio", "sprite": {"width": 257}, "steps": []})", "between 1 and 256"},
         {R"({"host": "studio", "steps": [{"stroke": {"pixels": []}}]})", "list of [x, y]"},
+        {R"({"host": "studio", "steps": [{"frame": "insert"}]})", "unknown value \"insert\""},
+        {R"({"host": "studio", "steps": [{"frame": -1}]})", "between 0 and 255"},
+        {R"({"host": "studio", "steps": [{"duration": 0}]})", "between 1 and 65535"},
+        {R"({"host": "studio", "steps": [{"onionSkin": {"before": true}}]})", "unknown field"},
+        {R"({"host": "studio", "steps": [{"export": {"file": "a.jpg"}}]})", "end in .png or .gif"},
+        {R"({"host": "studio", "steps": [{"timelapse": {"file": "../a.gif"}}]})", "climb out"},
+        {R"({"host": "studio", "steps": [{"export": {"file": "a.png", "scale": 21}}]})",
+         "between 1 and 20"},
+        {R"({"host": "studio", "steps": [{"export": {"scale": 2}}]})", "missing field \"file\""},
     };
     for (const Bad& c : cases) {
         const StudioParseResult result = parseStudioScript(c.json);

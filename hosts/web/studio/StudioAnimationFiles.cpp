@@ -29,9 +29,8 @@ std::optional<platform::Animation> decoded(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-std::optional<platform::Animation> studioAnimation(const StudioHost& studio,
-                                                   StudioAnimationKind kind, int scale,
-                                                   std::string& error) {
+std::optional<platform::Animation>
+studioAnimation(const StudioHost& studio, StudioAnimationKind kind, int scale, std::string& error) {
     platform::Animation animation = unscaled(studio, kind);
     if (animation.frames.empty()) {
         error = "Nothing has been drawn yet.";

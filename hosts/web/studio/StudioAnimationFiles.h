@@ -20,9 +20,8 @@ enum class StudioAnimationKind : bool { frames = false, timelapse = true };
 
 // The animation enlarged `scale` (1…20) times with hard pixel edges, or a one-line
 // reason in `error` (nothing recorded yet, a scale outside 1…20, too many pixels).
-std::optional<platform::Animation> studioAnimation(const StudioHost& studio,
-                                                   StudioAnimationKind kind, int scale,
-                                                   std::string& error);
+std::optional<platform::Animation>
+studioAnimation(const StudioHost& studio, StudioAnimationKind kind, int scale, std::string& error);
 
 // The same as an animated PNG that loops forever.
 std::optional<std::vector<uint8_t>> studioAnimationPng(const StudioHost& studio,

@@ -81,8 +81,8 @@ TEST_F(StudioAnimationFilesTest, DocumentAndTimelapseRoundTrip) {
     EXPECT_FALSE(restored->canUndo());
     ASSERT_EQ(restored->timelapse().size(), host->timelapse().size());
     for (size_t i = 0; i < host->timelapse().size(); ++i)
-        EXPECT_TRUE(samePixels(*restored->timelapse().pictures()[i],
-                               *host->timelapse().pictures()[i]))
+        EXPECT_TRUE(
+            samePixels(*restored->timelapse().pictures()[i], *host->timelapse().pictures()[i]))
             << i;
 
     // A still PNG is one frame of the default duration; anything else changes nothing.
@@ -120,8 +120,8 @@ TEST_F(StudioAnimationFilesTest, OpeningAnAnimatedPngAndExporting) {
     ASSERT_TRUE(big);
     EXPECT_EQ(big->width(), 15);
     EXPECT_EQ(big->frames[2].durationMs, 65535);
-    EXPECT_TRUE(samePixels(*big->frames[1].image,
-                           *platform::enlargedImage(*source->frameImage(1), 3)));
+    EXPECT_TRUE(
+        samePixels(*big->frames[1].image, *platform::enlargedImage(*source->frameImage(1), 3)));
     EXPECT_FALSE(studioAnimation(*source, StudioAnimationKind::frames, 21, error));
     const auto timelapse = studioAnimation(*source, StudioAnimationKind::timelapse, 1, error);
     ASSERT_TRUE(timelapse);

@@ -1,13 +1,14 @@
-#include "platform/ui/Animation.h"
+#include "platform/ui/ValueAnimation.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
-std::shared_ptr<Animation> Animation::start(double duration, std::function<void(double)> step,
-                                            std::function<void()> completion) {
-    auto a = std::make_shared<Animation>();
+std::shared_ptr<ValueAnimation> ValueAnimation::start(double duration,
+                                                      std::function<void(double)> step,
+                                                      std::function<void()> completion) {
+    auto a = std::make_shared<ValueAnimation>();
     a->startTime_ = RunLoop::main().now();
     a->duration_ = std::isfinite(duration) ? std::max(duration, 0.0) : 0;
     a->step_ = std::move(step);
@@ -21,7 +22,7 @@ std::shared_ptr<Animation> Animation::start(double duration, std::function<void(
     return a;
 }
 
-void Animation::frame() {
+void ValueAnimation::frame() {
     auto keep = shared_from_this();
     const double elapsed = RunLoop::main().now() - startTime_;
     const double t = duration_ > 0 ? std::clamp(elapsed / duration_, 0.0, 1.0) : 1;
@@ -33,7 +34,7 @@ void Animation::frame() {
     if (auto done = std::move(completion_)) done();
 }
 
-void Animation::cancel() {
+void ValueAnimation::cancel() {
     if (timer_) timer_->invalidate();
     timer_.reset();
     completion_ = nullptr;
