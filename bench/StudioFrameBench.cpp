@@ -5,7 +5,8 @@
 // framebuffer (what handing a frame to a browser canvas costs at least). A pen
 // batch should cost at most about four copies; a fill of the whole sprite must fit
 // one 16.7 ms frame (`op_ns/unit` is the time per frame). The Studio's fill covers
-// the whole region, all 65,536 pixels.
+// the whole region, all 65,536 pixels. Stepping frames with onion skin on must fit
+// the 8 ms budget of an input-to-display frame.
 #include "BenchSupport.h"
 
 #include "hosts/studio/StudioHost.h"
@@ -107,7 +108,34 @@ void BM_StudioFillWholeSprite256_vs_Copy(benchmark::State& state) {
         [&] { scene.copyFrame(); });
 }
 
+// Stepping to the next of four 256 × 256 frames with both onion skins shown, input
+// to frame: the step (one undo step, one timelapse picture), the new onion-skin
+// picture and the redraw of the whole sprite.
+void BM_StudioNextFrameOnionSkin256_vs_Copy(benchmark::State& state) {
+    StudioScene scene;
+    scene.host->setTool(dotloom::StudioTool::fill);
+    const Point middle = scene.host->windowPointOfPixel(128, 128);
+    const char* colours[] = {"F00", "0F0", "00F", "FF0"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) scene.host->addFrame();
+        scene.host->setColor(colours[i]);
+        const int64_t id = ++scene.pointer;
+        scene.send(id, InputPhase::began, middle);
+        scene.send(id, InputPhase::ended, middle);
+    }
+    scene.host->setOnionSkin(true, true);
+    scene.drawFrame();
+    bench::versusBaseline(
+        state, 1, [] {},
+        [&] {
+            scene.host->nextFrame();
+            scene.drawFrame();
+        },
+        [&] { scene.copyFrame(); });
+}
+
 BENCHMARK(BM_StudioPenBatch256_vs_Copy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StudioFillWholeSprite256_vs_Copy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StudioNextFrameOnionSkin256_vs_Copy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -120,6 +120,36 @@ TEST_F(UndoFixture, NamesFollowTheirGroupsThroughUndoAndRedo) {
     EXPECT_EQ(counter.value, 3);
 }
 
+// A group keeps the mark set when it opened, through undo and redo; the host hears
+// of it before the group's actions run, and of every change of the history after.
+TEST_F(UndoFixture, MarksTravelWithTheirGroupsAndComeBeforeTheActions) {
+    std::string heard;
+    undo.willRunGroup = [&](uint64_t mark) {
+        heard += "mark" + std::to_string(mark) + "@" + std::to_string(counter.value) + " ";
+    };
+    undo.didChangeHistory = [&] { heard += "changed "; };
+    undo.setGroupMark(1);
+    loop.perform([&] {
+        counter.set(1);
+        undo.setGroupMark(2); // too late for the open group
+        counter.set(2);
+    });
+    loop.perform([&] {
+        undo.beginUndoGrouping();
+        counter.set(3);
+        undo.endUndoGrouping();
+    });
+    undo.setGroupMark(9);
+    EXPECT_EQ(heard, "changed changed ");
+    heard.clear();
+    loop.perform([&] { undo.undo(); });
+    loop.perform([&] { undo.undo(); });
+    loop.perform([&] { undo.redo(); });
+    loop.perform([&] { undo.redo(); });
+    EXPECT_EQ(heard, "mark2@3 changed mark1@2 changed mark1@0 changed mark2@2 changed ");
+    EXPECT_EQ(counter.value, 3);
+}
+
 TEST(RunLoop, TimersFireInDueOrderOnTheManualClock) {
     auto clock = std::make_shared<ManualClock>();
     RunLoop loop(clock);
