@@ -110,19 +110,23 @@ void BM_StudioFillWholeSprite256_vs_Copy(benchmark::State& state) {
 
 // Stepping to the next of four 256 × 256 frames with both onion skins shown, input
 // to frame: the step (one undo step, one timelapse picture), the new onion-skin
-// picture and the redraw of the whole sprite.
+// picture and the redraw of the whole sprite. The frames show a large disc moving
+// right, so the neighbours overlap the current frame the way animation frames do.
 void BM_StudioNextFrameOnionSkin256_vs_Copy(benchmark::State& state) {
     StudioScene scene;
-    scene.host->setTool(dotloom::StudioTool::fill);
-    const Point middle = scene.host->windowPointOfPixel(128, 128);
-    const char* colours[] = {"F00", "0F0", "00F", "FF0"};
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) scene.host->addFrame();
-        scene.host->setColor(colours[i]);
-        const int64_t id = ++scene.pointer;
-        scene.send(id, InputPhase::began, middle);
-        scene.send(id, InputPhase::ended, middle);
+    platform::Animation discs;
+    for (int f = 0; f < 4; ++f) {
+        std::vector<uint8_t> bgra(256 * 256 * 4, 0);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const int dx = x - 100 - 12 * f, dy = y - 128;
+                if (dx * dx + dy * dy > 90 * 90) continue;
+                uint8_t* p = &bgra[size_t(y * 256 + x) * 4];
+                p[0] = uint8_t(40 * f), p[1] = uint8_t(x), p[2] = uint8_t(y), p[3] = 255;
+            }
+        discs.frames.push_back({platform::Image::make(256, 256, std::move(bgra)), 100});
     }
+    scene.host->openAnimation(discs);
     scene.host->setOnionSkin(true, true);
     scene.drawFrame();
     bench::versusBaseline(

@@ -166,7 +166,6 @@ class StudioRunner {
     }
 
     void perform(const ChooseFrame& f) {
-        if (size_t(f.index) == host_->currentFrame()) return;
         refused(host_->selectFrame(size_t(f.index)), std::to_string(f.index) + ": there are " +
                                                          std::to_string(host_->frameCount()) +
                                                          " frames, counted from 0");

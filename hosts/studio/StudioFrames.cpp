@@ -4,6 +4,7 @@
 #include "platform/graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dotloom {
 
@@ -32,6 +33,24 @@ platform::ImageRef layered(const platform::ImageRef& under, const platform::Imag
     context->copyPixels(*under, 0, 0);
     context->drawImage(*over, context->bounds());
     return context->makeImage();
+}
+
+// `picture` with every pixel cleared where `cover` is opaque (both one size).
+platform::ImageRef outsideOpaque(const platform::Image& picture,
+                                 const platform::BitmapContext& cover) {
+    std::vector<uint8_t> bytes(picture.bytes().begin(), picture.bytes().end());
+    for (int64_t y = 0; y < picture.height(); ++y) {
+        const uint8_t* over = cover.data() + y * cover.bytesPerRow();
+        uint8_t* row = bytes.data() + y * picture.bytesPerRow();
+        for (int64_t x = 0; x < picture.width(); ++x)
+            if (over[x * 4 + 3] == 255) std::memset(row + x * 4, 0, 4);
+    }
+    return platform::Image::make(picture.width(), picture.height(), std::move(bytes));
+}
+
+bool samePicture(const platform::Image& a, const platform::Image& b) {
+    return a.width() == b.width() && a.height() == b.height() &&
+           std::memcmp(a.pixel(0, 0), b.pixel(0, 0), size_t(a.bytesPerRow() * a.height())) == 0;
 }
 
 } // namespace
@@ -157,7 +176,8 @@ bool StudioHost::deleteFrame() {
 }
 
 bool StudioHost::selectFrame(size_t index) {
-    if (!canChangeFrames() || index >= frameCount() || index == frames_.current) return false;
+    if (!canChangeFrames() || index >= frameCount()) return false;
+    if (index == frames_.current) return true; // nothing to change, no step
     FrameList after = frames_;
     after.current = index;
     return changeFrames("Select Frame", std::move(after));
@@ -204,7 +224,10 @@ void StudioHost::setOnionSkin(bool previous, bool next) {
     });
 }
 
-// The neighbours as one picture, the previous frame over the next.
+// The neighbours as one picture, the previous frame over the next, left out where
+// the current frame is opaque: nothing of it would show there, and clear pixels
+// cost the renderer nothing. Kept as it is when nothing changed, so the canvas
+// redraws only for a real change.
 void StudioHost::updateOnionSkin() {
     if (!canvas_) return;
     const size_t i = frames_.current;
@@ -215,6 +238,9 @@ void StudioHost::updateOnionSkin() {
         auto previous = frames_.entries[i - 1].frame->context->makeImage();
         under = under ? layered(under, previous) : previous;
     }
+    if (under) under = outsideOpaque(*under, *doc().context());
+    const auto& shown = canvas_->onionSkinView;
+    if (under && shown && shown->image() && samePicture(*shown->image(), *under)) return;
     canvas_->setOnionSkin(std::move(under));
 }
 
@@ -272,8 +298,11 @@ void StudioHost::restoreTimelapse(std::vector<platform::ImageRef> pictures) {
     run([&] { timelapse_->restore(std::move(pictures)); });
 }
 
-void StudioHost::recordTimelapse() {
+// After each step, undo and redo: the picture for the timelapse, and the onion
+// skin for the current frame's new pixels.
+void StudioHost::historyChanged() {
     if (const auto& context = doc().context()) timelapse_->record(context->makeImage());
+    if (canvas_ && canvas_->onionSkinView) updateOnionSkin();
 }
 
 } // namespace dotloom

@@ -27,7 +27,7 @@ StudioHost::StudioHost(Options options)
     timelapse_ = std::make_unique<StudioTimelapse>();
     if (!setPaletteByName(options_.palette)) setPaletteByName("dl16");
     undoManager_->willRunGroup = [this](uint64_t frameId) { bringBackFrame(frameId); };
-    undoManager_->didChangeHistory = [this] { recordTimelapse(); };
+    undoManager_->didChangeHistory = [this] { historyChanged(); };
 }
 
 StudioHost::~StudioHost() {

@@ -246,6 +246,7 @@ class StudioHost {
     // Removes the current frame, never the last one; the next frame (or the new
     // last) becomes current.
     bool deleteFrame();
+    // True, with no step, for the current frame.
     bool selectFrame(size_t index);
     // To the neighbouring frame, wrapping around; false for a single frame.
     bool nextFrame();
@@ -339,7 +340,7 @@ class StudioHost {
     void bringBackFrame(uint64_t id);
     void updateOnionSkin();
     void resetDocument(FrameList frames);
-    void recordTimelapse();
+    void historyChanged();
 
     Options options_;
     platform::WindowRef window_;

@@ -242,6 +242,12 @@ TEST_F(StudioFramesTest, OnionSkinShowsNeighboursOnTheCanvasOnly) {
     host.setOnionSkin(true, true);
     EXPECT_EQ(shown(), "#.#.");
     EXPECT_EQ(rows()[1], ".#.."); // the picture itself is untouched
+    // Under the current frame's opaque pixels nothing would show: left out, and
+    // back once the pixel is undone.
+    play("tap 0");
+    EXPECT_EQ(shown(), "..#.");
+    play("undo");
+    EXPECT_EQ(shown(), "#.#.");
     play("sel 0");
     EXPECT_EQ(shown(), ".#..");
     host.setOnionSkin(false, false);

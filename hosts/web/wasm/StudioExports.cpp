@@ -354,7 +354,7 @@ EMSCRIPTEN_KEEPALIVE int studio_frame_command(const char* op) {
                : 0;
 }
 
-// 0-based; 0 for a frame that does not exist or is already current.
+// 0-based; 1 (and no step) for the current frame, 0 for one that does not exist.
 EMSCRIPTEN_KEEPALIVE int studio_select_frame(int index) {
     if (index < 0) return 0;
     return edit([&](StudioHost& studio) { return studio.selectFrame(std::size_t(index)); }) ? 1 : 0;
