@@ -2,6 +2,8 @@
 // it: the sprite, the screen and the report. The compact screen of 390 × 300 points
 // shows the 16 × 16 sprite at 11.4375 points a pixel, its top left at (8, 58.5).
 #include "hosts/cli/tests/SessionRun.h"
+#include "platform/animation/Apng.h"
+#include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,17 @@ TEST(SessionSteps, EveryExampleScriptRuns) {
                 if (step.contains(kind)) {
                     const std::string file = step[kind];
                     EXPECT_TRUE(platform::decodePng(readBytes(s.folder / file)).image) << file;
+                }
+        // The Studio's animations: every frame readable.
+        for (const auto& step : parsed["steps"])
+            for (const char* kind : {"export", "timelapse"})
+                if (step.contains(kind)) {
+                    const std::string file = step[kind]["file"];
+                    const auto bytes = readBytes(s.folder / file);
+                    const bool gif = file.ends_with(".gif");
+                    const auto read =
+                        gif ? platform::decodeGif(bytes) : platform::decodeApng(bytes);
+                    EXPECT_TRUE(read.animation) << file << ": " << read.error;
                 }
     }
     EXPECT_GT(count, 0);
