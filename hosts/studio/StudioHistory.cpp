@@ -81,17 +81,20 @@ void StudioHost::performImageCommand(StudioCommand command) {
     DocumentController& d = doc();
     switch (command) {
     case StudioCommand::flipHorizontally:
-        allFramesStep("Flip Horizontally", [&] { d.flip(false); });
+        transformAllFrames(
+            "Flip Horizontally", [this] { doc().flip(false); }, [this] { doc().flip(false); });
         break;
     case StudioCommand::flipVertically:
-        allFramesStep("Flip Vertically", [&] { d.flip(true); });
+        transformAllFrames(
+            "Flip Vertically", [this] { doc().flip(true); }, [this] { doc().flip(true); });
         break;
     case StudioCommand::rotateLeft:
-        allFramesStep("Rotate Left", [&] { d.rotate(DocumentController::RotateDirection::left); });
+        transformAllFrames("Rotate Left", rotation(DocumentController::RotateDirection::left),
+                           rotation(DocumentController::RotateDirection::right));
         break;
     case StudioCommand::rotateRight:
-        allFramesStep("Rotate Right",
-                      [&] { d.rotate(DocumentController::RotateDirection::right); });
+        transformAllFrames("Rotate Right", rotation(DocumentController::RotateDirection::right),
+                           rotation(DocumentController::RotateDirection::left));
         break;
     case StudioCommand::outline:
         wholePictureStep("Outline", [&] { d.outline(d.toolColorComponents); });
@@ -117,9 +120,8 @@ void StudioHost::performImageCommand(StudioCommand command) {
 }
 
 // Outline, posterize and trim keep their own undo as the kit documents it (outline
-// and posterize cannot be redone, trim's step is empty), and the kit's flip and
-// rotate steps act on whichever bitmap is current when undone. The Studio runs the
-// kit's operations with the undo manager disconnected and records the pictures
+// and posterize cannot be redone, trim's step is empty). The Studio runs the kit's
+// operations with the undo manager disconnected and records the pictures
 // before and after as one step of its own, which undo and redo swap. An operation
 // that changed nothing leaves no step.
 void StudioHost::wholePictureStep(const char* name, const std::function<void()>& operation) {
@@ -129,20 +131,44 @@ void StudioHost::wholePictureStep(const char* name, const std::function<void()>&
     });
 }
 
-// The kit's operation on every frame in turn, as one step.
-void StudioHost::allFramesStep(const char* name, const std::function<void()>& operation) {
-    std::vector<std::shared_ptr<Frame>> frames;
-    for (const auto& entry : frames_.entries)
-        frames.push_back(entry.frame);
-    pictureStep(name, frames, [&] {
-        DocumentController& d = doc();
-        for (const auto& frame : frames) {
-            d.setContext(frame->context);
-            operation();
-            frame->context = d.context();
-        }
-        d.setContext(frames_.entries[frames_.current].frame->context);
+std::function<void()> StudioHost::rotation(DocumentController::RotateDirection direction) {
+    return [this, direction] { doc().rotate(direction); };
+}
+
+// Flips and quarter turns have exact inverses, so their step stores no pictures:
+// undo runs the inverse on every frame, redo the operation again.
+void StudioHost::transformAllFrames(const char* name, const std::function<void()>& forward,
+                                    const std::function<void()>& backward) {
+    applyToAllFrames(forward);
+    undoManager_->beginUndoGrouping();
+    registerTransformStep(backward, forward);
+    undoManager_->setActionName(name);
+    undoManager_->endUndoGrouping();
+}
+
+void StudioHost::registerTransformStep(std::function<void()> undo, std::function<void()> redo) {
+    // The manager belongs to this host and dies with it, so `this` outlives the step.
+    undoManager_->registerUndo([this, undo, redo] {
+        applyToAllFrames(undo);
+        registerTransformStep(redo, undo);
     });
+}
+
+// The kit's operation on every frame in turn, with the kit's own undo steps left
+// out (the caller registers one for all frames).
+void StudioHost::applyToAllFrames(const std::function<void()>& operation) {
+    DocumentController& d = doc();
+    syncCurrentFrame();
+    d.undoManager.reset();
+    for (const auto& entry : frames_.entries) {
+        d.setContext(entry.frame->context);
+        operation();
+        entry.frame->context = d.context();
+    }
+    d.undoManager = undoManager_;
+    d.setContext(frames_.entries[frames_.current].frame->context);
+    d.currentOperationPixelPoints.clear();
+    showCurrentFrame();
 }
 
 // The frames keep one size: all are cut to the box that holds every frame's

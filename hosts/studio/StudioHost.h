@@ -319,7 +319,11 @@ class StudioHost {
     void widenZoomLimits();
     void zoomBy(double factor);
     void performImageCommand(StudioCommand command);
-    void allFramesStep(const char* name, const std::function<void()>& operation);
+    std::function<void()> rotation(DocumentController::RotateDirection direction);
+    void transformAllFrames(const char* name, const std::function<void()>& forward,
+                            const std::function<void()>& backward);
+    void registerTransformStep(std::function<void()> undo, std::function<void()> redo);
+    void applyToAllFrames(const std::function<void()>& operation);
     void trimAllFrames();
     void wholePictureStep(const char* name, const std::function<void()>& operation);
     void pictureStep(const char* name, std::vector<std::shared_ptr<Frame>> frames,

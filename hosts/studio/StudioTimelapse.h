@@ -32,8 +32,9 @@ class StudioTimelapse {
     size_t size() const { return pictures_.size(); }
     const std::vector<platform::ImageRef>& pictures() const { return pictures_; }
 
-    // Empty when nothing was recorded. Pictures of different sizes (after a trim or
-    // a rotation) are centred on a clear canvas as wide and as tall as the largest.
+    // Empty when nothing was recorded. Pictures of different sizes (after a trim, or
+    // opening another size) are centred on a clear canvas as wide and as tall as the
+    // largest.
     platform::Animation animation() const;
     // Every recorded picture, on that same canvas, at stepDurationMs: what a page
     // keeps to restore the record.

@@ -223,6 +223,25 @@ TEST_F(StudioFramesTest, WholePictureOperationsAcrossFrames) {
     host.redo();
     EXPECT_EQ(host.frameImage(0)->width(), 4);
     EXPECT_EQ(host.undoNames().back(), "Trim");
+    host.undo();
+    host.undo(); // the flip, on both frames
+    EXPECT_TRUE(painted(0, 2, 1));
+    EXPECT_TRUE(painted(1, 5, 4));
+    host.redo();
+    EXPECT_TRUE(painted(0, 5, 1));
+    EXPECT_TRUE(painted(1, 2, 4));
+
+    // A quarter turn turns every frame; undo turns them back.
+    host.newSprite(4, 4);
+    play("tap 0 add tap 3");
+    host.perform(StudioCommand::rotateRight);
+    EXPECT_TRUE(painted(0, 3, 0));
+    EXPECT_TRUE(painted(1, 3, 3));
+    host.undo();
+    EXPECT_EQ(rows(), (Rows{"#...", "...#"}));
+    host.redo();
+    EXPECT_TRUE(painted(0, 3, 0));
+    EXPECT_EQ(host.currentFrame(), 1u);
 }
 
 TEST_F(StudioFramesTest, OnionSkinShowsNeighboursOnTheCanvasOnly) {
