@@ -29,8 +29,9 @@ debug:
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# The WebAssembly module and the page, in build/wasm/web.
-web:
+# The WebAssembly module and the page, in build/wasm/web (the page's npm GIF encoder
+# comes from the install step).
+web: deps
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm -j $(JOBS)
 
