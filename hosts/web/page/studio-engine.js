@@ -48,9 +48,50 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     module._studio_init(width, height, ratio, performance.now(), appearance === 'dark' ? 1 : 0));
   readState();
 
+  const has = (name) => typeof module[`_${name}`] === 'function';
+  const lastError = (fallback) => (has('studio_last_error') ? module.UTF8ToString(module._studio_last_error()) : '') || fallback;
+
   return {
     surface,
     get state() { return state; },
+    // Frames, onion skin, animations and the timelapse come with modules that
+    // have them; the chrome hides its frame controls otherwise.
+    hasFrames: has('studio_frame_command'),
+    hasTimelapse: has('studio_timelapse_file'),
+    // "add", "duplicate", "delete", "next" or "previous"; false when refused.
+    frameCommand(op) { return named(module._studio_frame_command, op); },
+    selectFrame(index) { return run(() => module._studio_select_frame(index)) === 1; },
+    moveFrame(from, to) { return run(() => module._studio_move_frame(from, to)) === 1; },
+    setFrameDuration(ms) { return run(() => module._studio_set_frame_duration(ms)) === 1; },
+    setOnionSkin(previous, next) { run(() => module._studio_set_onion_skin(previous ? 1 : 0, next ? 1 : 0)); },
+    // The frames (or the timelapse) `scale` times enlarged: { width, height,
+    // frames: [{ rgba, duration }] } with straight-alpha RGBA, or null.
+    animationFrames(timelapse = false, scale = 1) {
+      const count = module._studio_animation_frames(timelapse ? 1 : 0, scale);
+      if (count <= 0) return null;
+      const width = module._studio_animation_width();
+      const height = module._studio_animation_height();
+      const frames = [];
+      for (let i = 0; i < count; i++) {
+        const pointer = module._studio_animation_frame_rgba(i);
+        frames.push({
+          rgba: new Uint8ClampedArray(module.HEAPU8.slice(pointer, pointer + width * height * 4).buffer),
+          duration: module._studio_animation_frame_duration(i),
+        });
+      }
+      return { width, height, frames };
+    },
+    // { bytes } of the animation as an animated PNG, or { error }.
+    animationPng(timelapse = false, scale = 1) {
+      return module._studio_animation_png(timelapse ? 1 : 0, scale) > 0 ? { bytes: output() }
+        : { error: lastError('The animation could not be made.') };
+    },
+    // The frames with their durations, and the timelapse's recording, as bytes the
+    // restore calls read back; null when the module has none.
+    documentFile() { return has('studio_document_file') && module._studio_document_file() > 0 ? output() : null; },
+    restoreDocument(bytes) { return run(() => withBytes(bytes, (p, n) => module._studio_restore_document(p, n))) === 1; },
+    timelapseFile() { return has('studio_timelapse_file') && module._studio_timelapse_file() > 0 ? output() : null; },
+    restoreTimelapse(bytes) { return run(() => withBytes(bytes, (p, n) => module._studio_restore_timelapse(p, n))) === 1; },
     setAppearance(value) { run(() => module._studio_set_appearance(value === 'dark' ? 1 : 0)); },
     setTool(name) { return named(module._studio_set_tool, name); },
     setWidth(width) { return run(() => module._studio_set_width(width)) === 1; },

@@ -26,8 +26,9 @@ const baseName = (fileName, pattern) => fileName.replace(pattern, '') || 'sprite
 
 // `session` holds what the page keeps beside the module: the sprite's name and the
 // imported palettes ({ name, fileName, bytes }). `changed()` asks for a save.
-// `editable()` is false while another tab edits.
-export function setUpFiles({ studio, toast, session, changed, editable }) {
+// `editable()` is false while another tab edits. `sendAnimation()` sends the
+// frames as an animated sticker.
+export function setUpFiles({ studio, toast, session, changed, editable, sendAnimation }) {
   async function openFile(file) {
     if (!file || !editable()) return;
     if (paletteExtensions.test(file.name)) return importPalette(file);
@@ -73,6 +74,11 @@ export function setUpFiles({ studio, toast, session, changed, editable }) {
   }
 
   async function send() {
+    // More than one frame: the conversation gets the animation.
+    if ((studio().state.frames?.length ?? 1) > 1 && sendAnimation) {
+      await sendAnimation();
+      return;
+    }
     const png = sticker(stickerScale, '');
     if (!png) return;
     try {

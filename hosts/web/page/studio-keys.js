@@ -1,11 +1,16 @@
-// The Studio's keyboard: one-key tools, [ and ] for the width, Ctrl/Cmd for undo,
-// redo and zoom. Keys typed into a field, or while a dialog is open, stay there.
+// The Studio's keyboard: one-key tools, [ and ] for the width, Space to play the
+// animation, comma and full stop for the previous and next frame, Ctrl/Cmd for
+// undo, redo and zoom. Keys typed into a field, or while a dialog is open, stay there.
 export const toolKeys = { b: 'pencil', e: 'eraser', g: 'fill', m: 'move', i: 'eyedropper', h: 'highlight', s: 'shadow' };
 
 const editable = (target) =>
   target instanceof HTMLElement && (target.isContentEditable || target.matches('input, select, textarea'));
 
-// `actions` has tool(name), width(delta), command(name), help(), newSprite().
+// Space on a control presses it; it plays the animation only from elsewhere.
+const pressable = (target) => target instanceof HTMLElement && Boolean(target.closest('button, a, summary, [role="button"]'));
+
+// `actions` has tool(name), width(delta), command(name), help(), newSprite(),
+// playPause() and frame(delta).
 export function bindKeys(actions) {
   document.addEventListener('keydown', (e) => {
     if (e.defaultPrevented || e.isComposing || document.querySelector('dialog[open]')) return;
@@ -34,6 +39,10 @@ export function bindKeys(actions) {
       actions.help();
     } else if (key === 'n' && !e.shiftKey) {
       actions.newSprite();
+    } else if (e.key === ' ' && !pressable(e.target)) {
+      if (!e.repeat) actions.playPause();
+    } else if (e.key === ',' || e.key === '.') {
+      actions.frame(e.key === ',' ? -1 : 1);
     } else {
       return;
     }

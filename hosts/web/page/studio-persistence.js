@@ -24,7 +24,10 @@ function checkRecord(record) {
       && typeof p.fileName === 'string' && isBytes(p.bytes))
     && typeof record.color === 'string' && Array.isArray(record.recent)
     && record.recent.every((c) => typeof c === 'string')
-    && typeof record.tool === 'string' && isObject(record.widths) && isObject(record.toggles);
+    && typeof record.tool === 'string' && isObject(record.widths) && isObject(record.toggles)
+    // Kept by Studios with frames; earlier records have none.
+    && [record.document, record.timelapse].every((bytes) => bytes === undefined || bytes === null || isBytes(bytes))
+    && (record.onionSkin === undefined || isObject(record.onionSkin));
   if (!ok) throw new Error('the saved record is not one the Studio wrote');
 }
 
@@ -37,9 +40,23 @@ function colourStrip(colors) {
   return { data, width: colors.length, height: 1 };
 }
 
-function restore(studio, session, record) {
+// Puts back the frames and the timelapse's recording. A recording that cannot be
+// read is dropped (the drawing matters more); unreadable frames make the record
+// one to set aside.
+function restoreAnimation(studio, session, record, notice) {
+  if (record.document && studio.hasFrames && !studio.restoreDocument(new Uint8Array(record.document)))
+    throw new Error('the saved frames cannot be read');
+  if (record.timelapse && studio.hasTimelapse && !studio.restoreTimelapse(new Uint8Array(record.timelapse)))
+    notice('The timelapse of this sprite could not be read; it starts again from here.');
+  if (studio.hasFrames && record.onionSkin)
+    studio.setOnionSkin(record.onionSkin.previous === true, record.onionSkin.next === true);
+  session.loop = record.loop !== false;
+}
+
+function restore(studio, session, record, notice) {
   checkRecord(record);
   if (!studio.restoreSprite(new Uint8Array(record.sprite))) throw new Error('the saved sprite is not a picture');
+  restoreAnimation(studio, session, record, notice);
   session.name = record.name;
   session.importedPalettes = record.importedPalettes.map(({ name, fileName, bytes }) =>
     ({ name, fileName, bytes: new Uint8Array(bytes) }));
@@ -82,6 +99,8 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
         palette: paletteRecord(state, session), importedPalettes: session.importedPalettes,
         color: state.color, recent: state.recent, tool: state.tool, widths: { ...widths },
         toggles: { ...state.toggles }, savedAt: Date.now(),
+        document: studio.documentFile(), timelapse: studio.timelapseFile(),
+        onionSkin: state.onionSkin, loop: session.loop,
       };
     },
     onFailure: storageFailure,
@@ -103,7 +122,7 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
     }
     if (record === undefined) return;
     try {
-      restore(studio, session, record);
+      restore(studio, session, record, notice);
     } catch {
       studio.newSprite(16, 16);
       session.name = 'sprite';

@@ -5,6 +5,8 @@ import { startStudio } from './studio-engine.js';
 import { bindKeys } from './studio-keys.js';
 import { setUpFiles } from './studio-files.js';
 import { setUpPersistence } from './studio-persistence.js';
+import { setUpFrames } from './studio-frames.js';
+import { setUpAnimationFiles } from './studio-animation-files.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -19,9 +21,10 @@ let studio = null;
 let shown = {}; // what the chrome last showed, to touch the DOM only on change
 // What the page keeps beside the module: the sprite's name, the imported palette
 // files ({ name, fileName, bytes }) and which of them is current, if one is.
-const session = { name: 'sprite', importedPalettes: [], filePalette: null };
+const session = { name: 'sprite', importedPalettes: [], filePalette: null, loop: true };
 let persistence = null;
 let files = null;
+let frames = null;
 const editable = () => persistence?.editable ?? false;
 
 // --- Appearance: the device setting the messaging page keeps too ------------------
@@ -206,6 +209,7 @@ function show(state) {
   showColour(state);
   showHistory(state);
   showView(state);
+  frames?.show(state);
 }
 
 // --- Controls -----------------------------------------------------------------------
@@ -355,10 +359,13 @@ function setUpControls() {
   $('help-button').addEventListener('click', help);
   const newSprite = setUpNewSprite();
   setUpDrop();
+  const animationFiles = setUpAnimationFiles({ studio: () => studio, session, toast });
   files = setUpFiles({
     studio: () => studio, toast, session, editable,
     changed: () => { shown.palette = null; show(studio.state); persistence?.changed(); },
+    sendAnimation: () => animationFiles.send(false),
   });
+  frames = setUpFrames({ studio: () => studio, session, toast, editable, changed: () => persistence?.changed() });
   const whenEditable = (action) => (...args) => { if (editable()) action(...args); };
   bindKeys({
     tool: whenEditable((name) => studio.setTool(name)),
@@ -366,12 +373,14 @@ function setUpControls() {
     command: whenEditable((name) => studio.command(name)),
     help,
     newSprite: whenEditable(newSprite),
+    playPause: () => frames.playPause(),
+    frame: whenEditable((delta) => frames.step(delta)),
   });
 }
 
 // Until the editor runs, its controls do nothing.
 function setEnabled(enabled) {
-  for (const control of document.querySelectorAll('.tools button, .tools input, .inspector button, .inspector select, .inspector input, .topbar button'))
+  for (const control of document.querySelectorAll('.tools button, .tools input, .inspector button, .inspector select, .inspector input, .topbar button, .frames-bar button, .frames-bar input'))
     control.disabled = !enabled;
 }
 
@@ -401,6 +410,7 @@ async function main() {
     studio, session, notice,
     onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
   });
+  frames.setLoop(session.loop);
   // Interactive once the first frame is on the canvas and the controls work.
   requestAnimationFrame(() => requestAnimationFrame(() => {
     setEnabled(persistence.editable);

@@ -1,5 +1,6 @@
 // The conversation: stickers the extension inserts arrive here as images that can
-// be copied, downloaded, shared and dragged out.
+// be copied, downloaded, shared and dragged out. Animated stickers (APNG) play as
+// the browser shows them and keep their file through Download, Share and drag.
 
 let stickerCount = 0;
 
@@ -18,9 +19,27 @@ function button(label, onClick) {
   return element;
 }
 
-async function copy(blob) {
+// True for an animated PNG: its animation control chunk comes before the first
+// image data.
+export function isAnimatedPng(data) {
+  const bytes = data instanceof Uint8Array ? data : new Uint8Array(data);
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  for (let at = 8; at + 8 <= bytes.length;) {
+    const type = String.fromCharCode(...bytes.subarray(at + 4, at + 8));
+    if (type === 'acTL') return true;
+    if (type === 'IDAT' || type === 'IEND') return false;
+    at += 12 + view.getUint32(at);
+  }
+  return false;
+}
+
+// The clipboard's own PNG is re-encoded by the browser, which keeps only the
+// first frame; an animation also goes as the page-to-page PNG, byte for byte.
+async function copy(blob, animated) {
+  const types = { 'image/png': blob };
+  if (animated && ClipboardItem.supports?.('web image/png')) types['web image/png'] = blob;
   try {
-    await navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]);
+    await navigator.clipboard.write([new ClipboardItem(types)]);
     showToast('Sticker copied');
   } catch (error) {
     showToast(`Could not copy the sticker: ${error.message}`);
@@ -51,9 +70,11 @@ export function addSticker(pngBytes, description) {
   const file = new File([blob], fileName, { type: 'image/png' });
   const url = URL.createObjectURL(blob);
 
+  const animated = isAnimatedPng(pngBytes);
   const figure = document.createElement('figure');
   figure.className = 'sticker';
   figure.dataset.sticker = String(number);
+  figure.dataset.animated = String(animated);
   const image = document.createElement('img');
   image.alt = description;
   image.draggable = true;
@@ -65,7 +86,7 @@ export function addSticker(pngBytes, description) {
 
   const actions = document.createElement('div');
   actions.className = 'sticker-actions';
-  const copyButton = button('Copy', () => copy(blob));
+  const copyButton = button('Copy', () => copy(blob, animated));
   copyButton.setAttribute('aria-label', `Copy ${description}`);
   if (!navigator.clipboard?.write || typeof ClipboardItem === 'undefined') copyButton.disabled = true;
   const download = document.createElement('a');
