@@ -26,6 +26,23 @@ async function draw(page) {
   await page.evaluate(() => window.dotloomStudio.studio.setTool('eyedropper'));
   await page.evaluate(() => window.dotloomStudio.studio.setTool('pencil'));
   await page.evaluate(() => window.dotloomStudio.studio.setToggle('pixelGrid', true));
+  // With frames: a blink on the third of four, and the onion skin of the previous.
+  if (!await page.evaluate(() => window.dotloomStudio.studio.hasFrames)) return;
+  await page.evaluate(() => {
+    const { studio } = window.dotloomStudio;
+    studio.frameCommand('duplicate');
+    studio.frameCommand('duplicate');
+  });
+  await colour('F2C14E');
+  await stroke(page, [[11, 12], [12, 12]]);
+  await page.evaluate(() => {
+    const { studio } = window.dotloomStudio;
+    studio.frameCommand('duplicate');
+    studio.setFrameDuration(250);
+    studio.setOnionSkin(true, false);
+  });
+  await colour('30303A');
+  await stroke(page, [[11, 12], [12, 12]]);
 }
 
 const server = await startServer();
@@ -40,6 +57,8 @@ try {
     ['studio-phone-panels', { width: 390, height: 844, scale: 2 }, (p) => p.click('#panels-button')],
     ['studio-help', { width: 1280, height: 800, scale: 1 }, (p) => p.keyboard.press('?')],
     ['studio-new-sprite', { width: 1280, height: 800, scale: 1, colorScheme: 'dark' }, (p) => p.click('#new-sprite')],
+    ['studio-timelapse', { width: 1280, height: 800, scale: 1 }, (p) => p.click('#timelapse-button')],
+    ['studio-export-animation', { width: 390, height: 844, scale: 2, colorScheme: 'dark' }, (p) => p.click('#export-animation')],
   ]) {
     const page = await openStudio(env, options);
     await draw(page);

@@ -104,3 +104,38 @@ test('Studio speed: interactive time, pen stroke, whole fill and pinch on 256 ×
   assert.deepEqual(page.problems, []);
   await page.close();
 });
+
+test('Studio speed: switching frames on 256 × 256 with both onion skins on, at ratio 2', async (t) => {
+  const page = await openStudio(env, { width: 1280, height: 800, scale: 2 });
+  if (!await page.evaluate(() => window.dotloomStudio.studio.hasFrames)) {
+    await page.close();
+    t.skip('this Studio module has no frames');
+    return;
+  }
+  await page.evaluate(() => window.dotloomStudio.studio.newSprite(256, 256));
+  await waitForState(page, (state) => state.sprite[0] === 256);
+  // Three different frames, so each switch changes the picture and both skins.
+  await page.keyboard.press('g');
+  for (const colour of ['3366CC', 'CC6633', '33CC66']) {
+    await page.evaluate((hex) => window.dotloomStudio.studio.setColor(hex), colour);
+    await tap(page, 128, 128);
+    if (colour !== '33CC66') await page.evaluate(() => window.dotloomStudio.studio.frameCommand('add'));
+  }
+  await page.evaluate(() => window.dotloomStudio.studio.setOnionSkin(true, true));
+  await waitForState(page, (state) => state.frames.length === 3 && state.onionSkin.previous && state.onionSkin.next);
+  await page.evaluate(() => document.activeElement?.blur());
+  await resetStats(page);
+  const switches = 40;
+  for (let i = 0; i < switches; i++) {
+    await page.keyboard.press(i % 4 < 2 ? ',' : '.');
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+  }
+  const { all, allWork } = await readStats(page);
+  console.log(`speed: frame switch by key on 256x256 with previous and next onion skins, ${all.length} switches: from the key event's timeStamp ` +
+    `to the end of the canvas update showing the frame, median ${ms(percentile(all, 0.5))}, p95 ${ms(percentile(all, 0.95))} (target 8 ms); ` +
+    `of which updating (clock, render, blit) median ${ms(percentile(allWork, 0.5))}, p95 ${ms(percentile(allWork, 0.95))}`);
+  assert.equal(all.length, switches, 'every switch drew a frame');
+  assert.ok(percentile(all, 0.95) < 250, 'frame switches are not pathologically slow');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});

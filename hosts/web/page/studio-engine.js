@@ -27,9 +27,11 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
   };
   // A chrome command: runs at once and the chrome shows its outcome at once (so keys
   // pressed before the next frame build on it); the picture follows next frame.
-  const run = (work) => {
+  // Given the key event that asked for it, the picture is drawn at once and its
+  // latency counts from that event.
+  const run = (work, event = null) => {
     let result;
-    surface.input(() => { result = work(); });
+    surface.input(() => { result = work(); }, event);
     readState();
     return result;
   };
@@ -59,7 +61,9 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     hasFrames: has('studio_frame_command'),
     hasTimelapse: has('studio_timelapse_file'),
     // "add", "duplicate", "delete", "next" or "previous"; false when refused.
-    frameCommand(op) { return named(module._studio_frame_command, op); },
+    frameCommand(op, event = null) {
+      return run(() => withString(op, (p) => module._studio_frame_command(p)), event) === 1;
+    },
     selectFrame(index) { return run(() => module._studio_select_frame(index)) === 1; },
     moveFrame(from, to) { return run(() => module._studio_move_frame(from, to)) === 1; },
     setFrameDuration(ms) { return run(() => module._studio_set_frame_duration(ms)) === 1; },

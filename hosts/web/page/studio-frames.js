@@ -180,7 +180,7 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
   return {
     show,
     playPause,
-    step(delta) { if (studio().hasFrames) studio().frameCommand(delta < 0 ? 'previous' : 'next'); },
+    step(delta, event) { if (studio().hasFrames) studio().frameCommand(delta < 0 ? 'previous' : 'next', event); },
     setLoop(on) { player.loop = on; session.loop = on; loopButton.setAttribute('aria-pressed', String(on)); },
     get player() { return player; },
   };

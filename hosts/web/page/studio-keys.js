@@ -10,7 +10,7 @@ const editable = (target) =>
 const pressable = (target) => target instanceof HTMLElement && Boolean(target.closest('button, a, summary, [role="button"]'));
 
 // `actions` has tool(name), width(delta), command(name), help(), newSprite(),
-// playPause() and frame(delta).
+// playPause() and frame(delta, event).
 export function bindKeys(actions) {
   document.addEventListener('keydown', (e) => {
     if (e.defaultPrevented || e.isComposing || document.querySelector('dialog[open]')) return;
@@ -42,7 +42,7 @@ export function bindKeys(actions) {
     } else if (e.key === ' ' && !pressable(e.target)) {
       if (!e.repeat) actions.playPause();
     } else if (e.key === ',' || e.key === '.') {
-      actions.frame(e.key === ',' ? -1 : 1);
+      actions.frame(e.key === ',' ? -1 : 1, e);
     } else {
       return;
     }

@@ -374,7 +374,7 @@ function setUpControls() {
     help,
     newSprite: whenEditable(newSprite),
     playPause: () => frames.playPause(),
-    frame: whenEditable((delta) => frames.step(delta)),
+    frame: whenEditable((delta, event) => frames.step(delta, event)),
   });
 }
 
