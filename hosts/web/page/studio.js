@@ -406,6 +406,8 @@ async function main() {
     $('stage-status').textContent = `Dotloom Studio could not start: ${error.message}`;
     throw error;
   }
+  // Laid out before the first frames are drawn, so the canvas keeps its size.
+  $('frames-bar').hidden = !studio.hasFrames;
   persistence = await setUpPersistence({
     studio, session, notice,
     onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
