@@ -132,7 +132,7 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
     const state = studio().state;
     const ms = Math.round(Number(duration.value));
     if (!Number.isFinite(ms) || !studio().setFrameDuration(ms)) {
-      toast('A frame lasts 10 to 65535 milliseconds.');
+      toast('A frame lasts 1 to 65535 milliseconds.');
       duration.value = String(state.frames[state.frame].duration);
     }
   }
