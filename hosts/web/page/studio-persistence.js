@@ -99,7 +99,9 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
         palette: paletteRecord(state, session), importedPalettes: session.importedPalettes,
         color: state.color, recent: state.recent, tool: state.tool, widths: { ...widths },
         toggles: { ...state.toggles }, savedAt: Date.now(),
-        document: studio.documentFile(), timelapse: studio.timelapseFile(),
+        // A single frame of the usual duration is the sprite itself.
+        document: state.frames?.length > 1 || state.frames?.[0]?.duration !== 125 ? studio.documentFile() : null,
+        timelapse: studio.timelapseFile(),
         onionSkin: state.onionSkin, loop: session.loop,
       };
     },

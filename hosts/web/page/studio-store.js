@@ -1,6 +1,8 @@
 // Where the Studio keeps its work: one record in IndexedDB with the sprite (as a
 // PNG from the module, so it comes back pixel for pixel), its name, the palettes,
-// colours, tool and settings. Writes are throttled to one per 300 ms and forced on
+// colours, tool and settings, the frames and the timelapse. A write waits for 300 ms
+// without changes (writing a large animation takes a while, so a run of quick
+// changes is not held up by it), but never more than a second, and is forced on
 // pagehide and when the tab is hidden. Only the tab holding the editor lock writes,
 // so two tabs never overwrite each other's sprite unnoticed.
 import { openStore } from './idb.js';
@@ -8,7 +10,8 @@ import { openStore } from './idb.js';
 const store = openStore('dotloom-studio', 'records');
 const recordKey = 'studio';
 const lockName = 'dotloom-studio-editor';
-const delay = 300;
+const quiet = 300;
+const longest = 1000;
 
 export const loadRecord = () => store.get(recordKey);
 
@@ -25,6 +28,7 @@ export async function setAsideRecord(record) {
 // first write the browser refuses; later ones stay quiet.
 export function createSaver({ collect, onFailure }) {
   let timer = 0;
+  let firstChange = 0;
   let enabled = false;
   let failed = false;
   const flush = async () => {
@@ -41,8 +45,15 @@ export function createSaver({ collect, onFailure }) {
   addEventListener('pagehide', flush);
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
   return {
-    // A change happened: written within `delay`, however many follow.
-    schedule() { if (enabled && !timer) timer = setTimeout(flush, delay); },
+    // A change happened: written once changes pause, and within `longest` of it
+    // however many follow.
+    schedule() {
+      if (!enabled) return;
+      const now = performance.now();
+      if (!timer) firstChange = now;
+      clearTimeout(timer);
+      timer = setTimeout(flush, Math.max(0, Math.min(quiet, firstChange + longest - now)));
+    },
     flush,
     // Only the tab that holds the editor lock writes.
     set enabled(value) { enabled = value; if (!value) { clearTimeout(timer); timer = 0; } },
