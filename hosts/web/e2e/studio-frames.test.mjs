@@ -88,6 +88,11 @@ test('the frames bar: add, duplicate, delete, reorder, choose, durations, onion 
   await control(page, 'Delete frame').click();
   await waitForState(page, (s) => s.frames.length === 2);
   assert.deepEqual((await state(page)).frames.map((f) => f.duration), [125, 300]);
+  // Dragging the first thumbnail onto the second one's right half puts it last.
+  const second = page.getByRole('button', { name: 'Frame 2', exact: true });
+  const box = await second.boundingBox();
+  await page.getByRole('button', { name: 'Frame 1', exact: true }).dragTo(second, { targetPosition: { x: box.width - 6, y: 10 } });
+  await waitForState(page, (s) => s.frames.map((f) => f.duration).join() === '300,125');
 
   // Each frame step is a step of the history.
   assert.ok((await state(page)).undo.length >= 5, 'stroke, duplicate, add, move and delete are undo steps');

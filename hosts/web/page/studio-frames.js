@@ -48,7 +48,10 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
 
   // Dragging a thumbnail onto another puts it before or after that one.
   function setUpDrag(item, index) {
-    const side = (e) => (e.offsetX < item.offsetWidth / 2 ? 'before' : 'after');
+    const side = (e) => {
+      const box = item.getBoundingClientRect();
+      return e.clientX < box.left + box.width / 2 ? 'before' : 'after';
+    };
     const clear = () => item.classList.remove('drop-before', 'drop-after');
     item.addEventListener('dragstart', (e) => {
       e.dataTransfer.setData(frameType, String(index));
