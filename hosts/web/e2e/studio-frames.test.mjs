@@ -117,6 +117,12 @@ test('the frames bar: add, duplicate, delete, reorder, choose, durations, onion 
   assert.deepEqual([...shown].sort(), ['0', '1']);
   await pressOnCanvas(page, ' ');
   assert.equal(await control(page, 'Play').getAttribute('aria-pressed'), 'false');
+  // Without the loop it plays once and stops on the last frame.
+  await control(page, 'Loop').click();
+  assert.equal(await control(page, 'Loop').getAttribute('aria-pressed'), 'false');
+  await pressOnCanvas(page, ' ');
+  await page.waitForFunction(() => document.getElementById('play-button').getAttribute('aria-pressed') === 'false', null, { timeout: 3000 });
+  assert.equal(await preview.getAttribute('data-frame'), '1');
 });
 
 // Draws a 16 × 16 face with its eyes open on frames 1, 2 and 4 and shut on frame 3.
