@@ -24,6 +24,9 @@
 namespace dotloom {
 
 class DocumentController;
+namespace tools {
+struct ToolTouch;
+}
 
 // The zoomable canvas that shows a document's sprite over a checkerboard and turns
 // touches, stylus input, hover and multi-finger gestures into edits of its document
@@ -203,10 +206,10 @@ class CanvasView : public platform::ScrollView,
     platform::ShapeLayerRef makeGridLayer(platform::Path path, double lineWidth,
                                           const platform::DynamicColor& color);
     platform::LayerRef makeGuideLayer(const platform::Rect& frame);
-    void startMove(const platform::Touch& touch);
-    bool finishMove(platform::Point location);
-    void finishStroke();
-    void endEyedropperTouch(const platform::Touch& touch);
+    // A touch's location as the tools see it, with a footprint of `footprintSize`.
+    tools::ToolTouch toolTouch(platform::Point location, PixelSize footprintSize);
+    // What every touch's end does once its tool is done with it.
+    void finishTouch(const platform::Touch& touch);
     void hideHover();
 
     bool zoomEnabled_ = true;

@@ -1,5 +1,6 @@
 #include "kit/canvas/CanvasView.h"
 
+#include "kit/canvas/tools/CanvasTool.h"
 #include "kit/document/DocumentController.h"
 #include "kit/document/StepNames.h"
 
@@ -7,16 +8,10 @@
 
 namespace dotloom {
 
-// One touch sequence at a time, one operation of the current tool:
-//
-//   tool                         began                 samples         ended cancelled
-//   pencil/eraser/highlight/     first pixel           dabs, refresh   (pencil: fill path) small:
-//   roll back
-//     shadow                                                           one pixel-map step large:
-//     keep
-//   move                         snapshot, drag start  shift, refresh  shift, one move step stays,
-//   no step fill                         -                     -               fill, step, refresh
-//   - eyedropper                   -                     -               sample the colour      -
+// One touch sequence at a time. The canvas validates each touch, converts its
+// locations to pixels and runs the stroke's life cycle: a transaction begins with
+// the touch, and a cancel rolls a short stroke back and keeps a long one. What the
+// current tool does in each phase is its own type in tools/ (see tools/CanvasTool.h).
 //
 // A finger in stylus-only mode (after a stylus was used) can only move or sample,
 // as `nonDrawingFingerAction` says; validation rejects everything else.
@@ -40,14 +35,8 @@ int64_t wholePixel(double value) {
     return int64_t(std::floor(value));
 }
 
-// A drag offset in whole pixels, halves rounded away from zero.
-double roundedPixels(double points, double scale) {
-    return std::round(points / scale);
-}
-
-bool paintsSamples(const Tool& tool) {
-    return isTool<PencilTool>(tool) || isTool<EraserTool>(tool) || isTool<MoveTool>(tool) ||
-           isTool<HighlightTool>(tool) || isTool<ShadowTool>(tool);
+const tools::CanvasTool& behaviour(const Tool& tool) {
+    return tools::canvasTool(tool);
 }
 
 } // namespace
@@ -58,12 +47,21 @@ PixelPoint CanvasView::makePixelPoint(platform::Point touchLocation, PixelSize t
             wholePixel(touchLocation.y / s - double(toolSize.height - 1) * 0.5)};
 }
 
+tools::ToolTouch CanvasView::toolTouch(platform::Point location, PixelSize footprintSize) {
+    return {*this,
+            *documentController,
+            location,
+            makePixelPoint(location, {1, 1}),
+            makePixelPoint(location, footprintSize),
+            footprintSize,
+            spriteZoomScale_};
+}
+
 bool CanvasView::validateTouchesForCurrentTool(const platform::TouchSet& touches) const {
     if (touches.empty()) return false;
     if (isStylus(*touches.front()) || !pencilOnly() || !applePencilUsed) return true;
-    if (isTool<EyedroperTool>(tool())) return fingerAction() == FingerAction::eyedrop;
-    if (isTool<MoveTool>(tool())) return fingerAction() == FingerAction::move;
-    return false;
+    const std::optional<FingerAction> fingerUse = behaviour(tool()).fingerAction();
+    return fingerUse && *fingerUse == fingerAction();
 }
 
 void CanvasView::touchesBegan(const platform::TouchSet& touches, const platform::Event* event) {
@@ -84,24 +82,14 @@ void CanvasView::touchesBegan(const platform::TouchSet& touches, const platform:
     if (!validateTouchesForCurrentTool(touches)) return;
     // The step keeps the name of the tool the touch began with.
     document.beginTransaction(stepName(tool()));
-
     // A drag's start belongs to its own touch: should the tool turn into the move
     // tool during another touch, there is no old drag to continue.
-    if (!isTool<MoveTool>(tool())) dragStartPoint.reset();
-    if (isTool<MoveTool>(tool()))
-        startMove(*touch);
-    else if (!isTool<EyedroperTool>(tool()) && !isTool<FillTool>(tool()))
-        document.currentOperationFirstPixelPoint =
-            makePixelPoint(touch->location(spriteView.get()), {1, 1});
+    dragStartPoint.reset();
+    behaviour(tool()).began(toolTouch(touch->location(spriteView.get()), {1, 1}));
 
     if (auto delegate = canvasDelegate) delegate->canvasViewTouchesBegan(*this);
     if (event)
         if (auto samples = event->coalescedTouches(touch); !samples.empty()) addSamples(samples);
-}
-
-void CanvasView::startMove(const platform::Touch& touch) {
-    setSpriteCopy(documentController->context()->makeImage());
-    dragStartPoint = touch.location(spriteView.get());
 }
 
 void CanvasView::touchesMoved(const platform::TouchSet& touches, const platform::Event* event) {
@@ -112,32 +100,15 @@ void CanvasView::touchesMoved(const platform::TouchSet& touches, const platform:
 }
 
 void CanvasView::addSamples(const std::vector<platform::TouchRef>& samples) {
-    if (!paintsSamples(tool())) return;
-    DocumentController& document = *documentController;
-    const double s = spriteZoomScale_;
+    if (!behaviour(tool()).followsSamples()) return;
     for (const platform::TouchRef& sample : samples) {
-        const platform::Point location = sample->location(spriteView.get());
         const Tool current = tool(); // a step may change it
         const PixelSize footprint = brushSize(current).value_or(PixelSize{1, 1});
-        const PixelPoint at = makePixelPoint(location, footprint);
-        if (isTool<PencilTool>(current)) {
-            document.brushPaint(document.toolColorComponents, at, footprint);
-        } else if (isTool<EraserTool>(current)) {
-            document.brushPaint(ColorComponents::clear, at, footprint);
-        } else if (isTool<MoveTool>(current)) {
-            // Always measured from the drag's start, so rounding never accumulates.
-            if (dragStartPoint)
-                document.move({roundedPixels(location.x - dragStartPoint->x, s),
-                               roundedPixels(location.y - dragStartPoint->y, s)});
-        } else if (isTool<HighlightTool>(current)) {
-            document.highlight(at, footprint);
-        } else if (isTool<ShadowTool>(current)) {
-            document.shadow(at, footprint);
-        }
+        behaviour(current).sample(toolTouch(sample->location(spriteView.get()), footprint));
     }
     // The picture reaches the screen once a batch, not once a dab.
-    document.refresh();
-    if (!isTool<MoveTool>(tool()) && !samples.empty())
+    documentController->refresh();
+    if (behaviour(tool()).hoverFollowsSamples() && !samples.empty())
         updateHoverView(makePixelPoint(samples.front()->location(spriteView.get()), toolSizeCopy));
 }
 
@@ -145,78 +116,32 @@ void CanvasView::touchesEnded(const platform::TouchSet& touches, const platform:
     if (touches.empty() || !validateTouchesForCurrentTool(touches)) return;
     auto keep = self();
     const platform::TouchRef& touch = touches.front();
-    DocumentController& document = *documentController;
-    // The tool may have changed under a stroke (a stylus double-tap): what the stroke
-    // painted so far still becomes its own undo step.
-    const bool strokeInProgress = !document.currentOperationPixelPoints.empty();
-    if (isTool<EyedroperTool>(tool())) {
-        if (strokeInProgress) finishStroke();
-        endEyedropperTouch(*touch);
-        if (auto delegate = canvasDelegate) delegate->canvasViewTouchesEnded(*this);
-        return;
-    }
+    // The event's last samples first (a tool that ignores samples ignores these too).
     if (event)
         if (auto samples = event->coalescedTouches(touch); !samples.empty()) addSamples(samples);
-
-    const platform::Point location = touch->location(spriteView.get());
-    const PixelPoint at = makePixelPoint(location, {1, 1});
-    document.currentOperationLastPixelPoint = at;
-    if (isTool<PencilTool>(tool())) {
-        if (shouldFillPaths) document.fillDrawnPath();
-        finishStroke();
-    } else if (isTool<MoveTool>(tool())) {
-        if (!finishMove(location)) {
-            if (strokeInProgress) finishStroke();
-            return;
-        }
-    } else if (isTool<FillTool>(tool())) {
-        document.fill(at, fillLimit);
-        finishStroke();
-        document.refresh();
-    } else {
-        finishStroke();
-    }
-    // A finger's temporary move tool gives way to the tool from before.
-    if (!isStylus(*touch) && fingerAction() == FingerAction::move) setTool(document.previousTool);
-
-    hideHover();
-    document.currentOperationFirstPixelPoint.reset();
-    document.currentOperationLastPixelPoint.reset();
+    // The tool may have changed under a stroke (a stylus double-tap): the tool that
+    // ends the touch also ends what the stroke painted so far, as its own step.
+    const tools::TouchEnd end =
+        behaviour(tool()).ended(toolTouch(touch->location(spriteView.get()), {1, 1}));
+    if (end == tools::TouchEnd::voided) return;
+    if (end == tools::TouchEnd::finished) finishTouch(*touch);
     if (auto delegate = canvasDelegate) delegate->canvasViewTouchesEnded(*this);
 }
 
-// The colour under the lifting touch goes to the editor when it is fully opaque. A
-// touch that lifts off the sprite samples nothing.
-void CanvasView::endEyedropperTouch(const platform::Touch& touch) {
+void CanvasView::finishTouch(const platform::Touch& touch) {
     DocumentController& document = *documentController;
-    const PixelPoint at = makePixelPoint(touch.location(spriteView.get()), {1, 1});
-    const auto& context = document.context();
-    if (!context || at.x < 0 || at.y < 0 || at.x >= context->width() || at.y >= context->height())
-        return;
-    const ColorComponents colour = document.getColorComponents(at);
-    if (colour.opacity != 255) return;
-    if (auto editor = document.editorDelegate.lock()) editor->eyedropped(colour, at);
-}
-
-// The whole touch becomes one undo step that writes back what it overwrote.
-void CanvasView::finishStroke() {
-    documentController->commitTransaction();
-}
-
-// False when no move was started, which voids the rest of the touch's end.
-bool CanvasView::finishMove(platform::Point location) {
-    if (!dragStartPoint) return false;
-    const platform::Point start = *dragStartPoint;
-    const double s = spriteZoomScale_;
-    documentController->finishMove(
-        {roundedPixels(location.x - start.x, s), roundedPixels(location.y - start.y, s)});
-    return true;
+    // A finger's temporary move tool gives way to the tool from before.
+    if (!isStylus(touch) && fingerAction() == FingerAction::move) setTool(document.previousTool);
+    hideHover();
+    document.currentOperationFirstPixelPoint.reset();
+    document.currentOperationLastPixelPoint.reset();
 }
 
 void CanvasView::touchesCancelled(const platform::TouchSet& touches, const platform::Event*) {
     if (!validateTouchesForCurrentTool(touches)) return;
     auto keep = self();
     DocumentController& document = *documentController;
+    behaviour(tool()).cancelled(toolTouch(touches.front()->location(spriteView.get()), {1, 1}));
     // A stroke that was only the start of a gesture disappears; a long one stays.
     const bool discard =
         drawnPointsAreCancelable() && !document.currentOperationPixelPoints.empty();

@@ -7,30 +7,19 @@
 
 namespace dotloom {
 
-// Brush tools paint a square footprint whose side is `width`.
-struct PencilTool {
+// The brush tools (pencil, eraser, highlight, shadow) paint a square footprint whose
+// side is `width`. They share this one record; the kind tag keeps each a tool of
+// its own kind, so the `Tool` variant tells them apart.
+template <class Kind> struct BrushToolRecord {
     int64_t width = 1;
     PixelSize size() const { return {width, width}; }
-    friend bool operator==(const PencilTool&, const PencilTool&) = default;
+    friend bool operator==(const BrushToolRecord&, const BrushToolRecord&) = default;
 };
 
-struct EraserTool {
-    int64_t width = 1;
-    PixelSize size() const { return {width, width}; }
-    friend bool operator==(const EraserTool&, const EraserTool&) = default;
-};
-
-struct HighlightTool {
-    int64_t width = 1;
-    PixelSize size() const { return {width, width}; }
-    friend bool operator==(const HighlightTool&, const HighlightTool&) = default;
-};
-
-struct ShadowTool {
-    int64_t width = 1;
-    PixelSize size() const { return {width, width}; }
-    friend bool operator==(const ShadowTool&, const ShadowTool&) = default;
-};
+using PencilTool = BrushToolRecord<struct PencilKind>;
+using EraserTool = BrushToolRecord<struct EraserKind>;
+using HighlightTool = BrushToolRecord<struct HighlightKind>;
+using ShadowTool = BrushToolRecord<struct ShadowKind>;
 
 struct FillTool {
     friend bool operator==(const FillTool&, const FillTool&) = default;
