@@ -24,9 +24,7 @@ void ToolTouch::commitStroke() const {
 }
 
 namespace {
-template <class... Kind> struct ByKind : Kind... {
-    using Kind::operator()...;
-};
+template <class... Kind> struct ByKind : Kind... { using Kind::operator()...; };
 } // namespace
 
 const CanvasTool& canvasTool(const Tool& tool) {
