@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -85,8 +86,16 @@ class PixelMap {
     void forEachMissingInColumn(int64_t x, int64_t y0, int64_t y1, Visit visit) {
         if (uint64_t(x) < uint64_t(denseWidth_) && y0 >= 0 && y1 <= denseHeight_) {
             const uint32_t* column = dense_.data() + x * denseHeight_;
-            for (int64_t y = y0; y < y1; ++y)
+            for (int64_t y = y0; y < y1;) {
+                // A dab mostly covers what the dab before it did: pass over runs of
+                // done pixels a block at a time (the test vectorises).
+                if (y1 - y >= skipBlock && !hasEmptySlot(column + y)) {
+                    y += skipBlock;
+                    continue;
+                }
                 if (column[y] == 0) visit(y);
+                ++y;
+            }
             return;
         }
         if (uint64_t(x) < uint64_t(tiledWidth_) && y0 >= 0 && y1 <= tiledHeight_) {
@@ -94,8 +103,15 @@ class PixelMap {
                 const int64_t tileEnd = std::min(y1, (y | (tileSide - 1)) + 1);
                 const std::unique_ptr<uint32_t[]>& tile = tiles_[tileIndex(x, y)];
                 // Read the tile afresh each time: `visit` may have made it.
-                for (; y < tileEnd; ++y)
+                while (y < tileEnd) {
+                    if (tile && tileEnd - y >= skipBlock &&
+                        !hasEmptySlot(&tile[tileOffset(x, y)])) {
+                        y += skipBlock;
+                        continue;
+                    }
                     if (!tile || tile[tileOffset(x, y)] == 0) visit(y);
+                    ++y;
+                }
             }
             return;
         }
@@ -118,6 +134,19 @@ class PixelMap {
 
   private:
     static constexpr uint64_t emptySlot = 0;
+    static constexpr int64_t skipBlock = 8;
+
+    // Whether any of the `skipBlock` slots from `block` on is empty, four at a time.
+    static bool hasEmptySlot(const uint32_t* block) {
+        using Lanes = uint32_t __attribute__((vector_size(16)));
+        Lanes low, high;
+        std::memcpy(&low, block, sizeof low);
+        std::memcpy(&high, block + 4, sizeof high);
+        const Lanes empty = (low == 0) | (high == 0);
+        uint64_t halves[2];
+        std::memcpy(halves, &empty, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
+    }
     static constexpr uint64_t tagMask = 0xFFFFFFFF00000000ULL;
 
     // The dense index's slot for `p`, or null outside the dense area. A point on a
