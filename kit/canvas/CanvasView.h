@@ -35,7 +35,8 @@ struct ToolTouch;
 // Geometry: the content is laid out at `spriteZoomScale` (s) points per sprite
 // pixel, so pixel (x, y) covers (s·x, s·y)–(s·(x+1), s·(y+1)) in the sprite view;
 // the scroll view's zoom enlarges that content on screen. All conversion from touch
-// locations to pixels happens in `makePixelPoint`.
+// locations to pixels happens in `makePixelPoint`. What the current tool does with a
+// touch is its own type in kit/canvas/tools; the canvas routes the phases to it.
 //
 // Always held by a shared_ptr (use `make`): timers, gestures and the document
 // controller refer to it.

@@ -89,3 +89,34 @@ TEST(PixelMap, CopiesAreIndependent) {
     EXPECT_EQ(b.find({1, 2})->red, 2);
     EXPECT_TRUE(a.empty());
 }
+
+TEST(PixelMap, VisitsEachMissingPointOfAColumnRunAsItIsReached) {
+    // Done and missing pixels in runs of every length, across the blocks the scan
+    // passes over whole and across tile edges; a visit that fills a point further
+    // down must keep it from being visited.
+    const struct {
+        int64_t width, height, x;
+    } areas[] = {{64, 96, 5}, {4096, 1100, 4000}, {0, 0, 7}};
+    for (const auto& area : areas) {
+        PixelMap map;
+        map.setDenseArea(area.width, area.height);
+        std::vector<bool> done(96);
+        uint64_t state = 99;
+        for (size_t y = 0; y < done.size(); ++y) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            done[y] = (state >> 60) < 11; // mostly done, as under overlapping dabs
+            if (done[y]) map.insert({area.x, int64_t(y)}, makeColor(1, 0, 0));
+        }
+        std::vector<int64_t> visited, expected;
+        map.forEachMissingInColumn(area.x, 3, 91, [&](int64_t y) {
+            visited.push_back(y);
+            if (y % 3 == 0) map.insert({area.x, y + 2}, makeColor(2, 0, 0));
+        });
+        for (int64_t y = 3; y < 91; ++y) {
+            if (done[size_t(y)]) continue;
+            expected.push_back(y);
+            if (y % 3 == 0 && y + 2 < 96) done[size_t(y + 2)] = true;
+        }
+        EXPECT_EQ(visited, expected) << "area " << area.width << " x " << area.height;
+    }
+}
