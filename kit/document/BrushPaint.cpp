@@ -45,19 +45,6 @@ void DocumentController::paintTarget(const ColorComponents& color, PixelPoint ta
     contextDataManager_->setColorComponents(color, target);
 }
 
-void DocumentController::paintWithMirrors(const ColorComponents& color, PixelPoint touched) {
-    const int64_t width = context_->width(), height = context_->height();
-    const auto [px, py] = touched;
-    if (!checkeredDrawingMode || !checkeredExcludes(touched)) {
-        currentOperationPixelPoints.insert(touched, contextDataManager_->colorComponents(touched));
-        contextDataManager_->setColorComponents(color, touched);
-    }
-    if (horizontalSymmetry) paintTarget(color, {px, height - 1 - py});
-    if (horizontalSymmetry && verticalSymmetry)
-        paintTarget(color, {width - 1 - px, height - 1 - py});
-    if (verticalSymmetry) paintTarget(color, {width - 1 - px, py});
-}
-
 void DocumentController::brushPaint(const ColorComponents& colorComponents, PixelPoint at,
                                     PixelSize size) {
     if (!contextDataManager_) return;
@@ -68,18 +55,33 @@ void DocumentController::brushPaint(const ColorComponents& colorComponents, Pixe
     prepareRecord();
     rememberDab(at, size);
 
-    // Plain dabs take the short way: their per-pixel work stays inline.
-    const bool plain = !checkeredDrawingMode && !horizontalSymmetry && !verticalSymmetry;
-    const ContextDataManager& pixels = *contextDataManager_;
-    for (int64_t px = area->x0; px < area->x0 + area->columns; ++px) {
-        // A position this operation already changed is done, mirrors included.
-        currentOperationPixelPoints.forEachMissingInColumn(
-            px, area->y0, area->y0 + area->rows, [&](int64_t py) {
-                const PixelPoint touched{px, py};
-                if (!plain) return paintWithMirrors(color, touched);
-                currentOperationPixelPoints.insert(touched, pixels.colorComponents(touched));
-                pixels.setColorComponents(color, touched);
-            });
+    // A position this operation already changed is done, mirrors included.
+    const auto forEachNewPixel = [&](auto paint) {
+        for (int64_t px = area->x0; px < area->x0 + area->columns; ++px)
+            currentOperationPixelPoints.forEachMissingInColumn(px, area->y0, area->y0 + area->rows,
+                                                               [&](int64_t py) { paint(px, py); });
+    };
+    if (!checkeredDrawingMode && !horizontalSymmetry && !verticalSymmetry) {
+        // Plain dabs, the common case, get a loop of their own that stays small
+        // enough to inline.
+        const ContextDataManager& pixels = *contextDataManager_;
+        forEachNewPixel([&](int64_t px, int64_t py) {
+            currentOperationPixelPoints.insert({px, py}, pixels.colorComponents({px, py}));
+            pixels.setColorComponents(color, {px, py});
+        });
+    } else {
+        forEachNewPixel([&](int64_t px, int64_t py) {
+            const PixelPoint touched{px, py};
+            if (!checkeredDrawingMode || !checkeredExcludes(touched)) {
+                currentOperationPixelPoints.insert(touched,
+                                                   contextDataManager_->colorComponents(touched));
+                contextDataManager_->setColorComponents(color, touched);
+            }
+            if (horizontalSymmetry) paintTarget(color, {px, height - 1 - py});
+            if (horizontalSymmetry && verticalSymmetry)
+                paintTarget(color, {width - 1 - px, height - 1 - py});
+            if (verticalSymmetry) paintTarget(color, {width - 1 - px, py});
+        });
     }
 
     if (color.opacity > 32)

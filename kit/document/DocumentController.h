@@ -198,9 +198,6 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     void shade(PixelPoint at, PixelSize size, Derivation derivation);
 
     void paintTarget(const ColorComponents& color, PixelPoint target);
-    // One pixel of a dab in checkered or mirrored drawing: the pixel (unless the
-    // checkered mode leaves it out), then its mirror images.
-    void paintWithMirrors(const ColorComponents& color, PixelPoint touched);
     // Lets the record index the bitmap's pixels directly; a record assigned from
     // outside gets it back at the next pixel operation.
     void prepareRecord() {
