@@ -25,6 +25,7 @@ void ToolTouch::commitStroke() const {
 
 namespace {
 template <class... Kind> struct ByKind : Kind... { using Kind::operator()...; };
+template <class... Kind> ByKind(Kind...) -> ByKind<Kind...>;
 } // namespace
 
 const CanvasTool& canvasTool(const Tool& tool) {
