@@ -124,6 +124,9 @@ test('Studio speed: switching frames on 256 × 256 with both onion skins on, at 
   await page.evaluate(() => window.dotloomStudio.studio.setOnionSkin(true, true));
   await waitForState(page, (state) => state.frames.length === 3 && state.onionSkin.previous && state.onionSkin.next);
   await page.evaluate(() => document.activeElement?.blur());
+  // The onion-skin call above is drawn at the next animation frame; on a busy machine
+  // that frame may come late, and it must not be counted as a switch.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   await resetStats(page);
   const switches = 40;
   for (let i = 0; i < switches; i++) {
