@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 // What the readers of the extension's and the Studio's scripts share: checked
@@ -89,6 +90,17 @@ struct Reader {
     bool boolean(const Json& j, const std::string& where, bool& out) {
         if (!j.is_boolean()) return fail(where, "expected true or false");
         out = j.get<bool>();
+        return true;
+    }
+
+    // `object[key]` as a boolean into `out` when the key is present; absent leaves
+    // `out` as it is.
+    bool optionalBoolean(const Json& object, const std::string& where, const char* key,
+                         std::optional<bool>& out) {
+        if (!object.contains(key)) return true;
+        bool on = false;
+        if (!boolean(object[key], where + "." + key, on)) return false;
+        out = on;
         return true;
     }
 

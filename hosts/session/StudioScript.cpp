@@ -50,17 +50,9 @@ bool sharedStep(const std::string& name) {
 }
 
 bool readSymmetry(Reader& r, const Json& value, const std::string& at, SetSymmetry& s) {
-    if (!r.onlyKeys(value, at, {"vertical", "horizontal"})) return false;
-    bool on = false;
-    if (value.contains("vertical")) {
-        if (!r.boolean(value["vertical"], at + ".vertical", on)) return false;
-        s.vertical = on;
-    }
-    if (value.contains("horizontal")) {
-        if (!r.boolean(value["horizontal"], at + ".horizontal", on)) return false;
-        s.horizontal = on;
-    }
-    return true;
+    return r.onlyKeys(value, at, {"vertical", "horizontal"}) &&
+           r.optionalBoolean(value, at, "vertical", s.vertical) &&
+           r.optionalBoolean(value, at, "horizontal", s.horizontal);
 }
 
 bool readPixelTap(Reader& r, const Json& value, const std::string& at, PixelTap& t) {
@@ -84,17 +76,9 @@ bool readFrame(Reader& r, const Json& value, const std::string& at, StudioStep& 
 }
 
 bool readOnionSkin(Reader& r, const Json& value, const std::string& at, SetOnionSkin& o) {
-    if (!r.onlyKeys(value, at, {"previous", "next"})) return false;
-    bool on = false;
-    if (value.contains("previous")) {
-        if (!r.boolean(value["previous"], at + ".previous", on)) return false;
-        o.previous = on;
-    }
-    if (value.contains("next")) {
-        if (!r.boolean(value["next"], at + ".next", on)) return false;
-        o.next = on;
-    }
-    return true;
+    return r.onlyKeys(value, at, {"previous", "next"}) &&
+           r.optionalBoolean(value, at, "previous", o.previous) &&
+           r.optionalBoolean(value, at, "next", o.next);
 }
 
 bool readExport(Reader& r, const Json& value, const std::string& at, ExportAnimation& e) {

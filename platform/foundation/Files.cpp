@@ -1,4 +1,5 @@
 #include "platform/foundation/Files.h"
+#include "platform/foundation/WriteAll.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,20 +19,6 @@ FileError failure(const std::string& what, const std::filesystem::path& path,
 
 FileError errnoError(const std::string& what, const std::filesystem::path& path, int error) {
     return failure(what, path, std::strerror(error));
-}
-
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC; // a write that makes no progress has no room
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Where a write to `path` lands: through symbolic links to the file they name, so
@@ -113,7 +100,7 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& named,
     std::string temp = (folder / name).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return errnoError("cannot write", named, errno);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = detail::writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.c_str());
@@ -133,5 +120,23 @@ FileManager& FileManager::shared() {
     static FileManager manager;
     return manager;
 }
+
+namespace detail {
+
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC; // a write that makes no progress has no room
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace detail
 
 } // namespace platform

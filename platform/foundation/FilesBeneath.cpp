@@ -1,4 +1,5 @@
 #include "platform/foundation/Files.h"
+#include "platform/foundation/WriteAll.h"
 
 #include <cerrno>
 #include <cstring>
@@ -82,20 +83,6 @@ int createTemporary(int folder, const std::string& name, std::string& tempName) 
     return -1;
 }
 
-bool writeAll(int fd, std::span<const uint8_t> bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // One step of the way, never through a link. With O_DIRECTORY a link reads as
 // "not a folder"; the error then says what it is.
 int openStep(int folder, const std::string& name, int flags) {
@@ -153,7 +140,7 @@ std::optional<FileError> writeFileBeneath(const std::filesystem::path& folder,
     std::string temp;
     Fd file(createTemporary(parent.get(), name, temp));
     if (file.get() < 0) return failed(shown, errno);
-    const bool written = writeAll(file.get(), bytes) &&
+    const bool written = detail::writeAll(file.get(), bytes) &&
                          ::fchmod(file.get(), newFileMode(parent.get(), name)) == 0 &&
                          ::fsync(file.get()) == 0;
     const int writeError = errno;

@@ -3,22 +3,14 @@
 // broken record.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { afterEach, test } from 'node:test';
+import { test } from 'node:test';
 import { openApp, serveAndBrowse } from './harness.mjs';
 import {
-  forgetStoredWork, history, openStudio, shownPixels, storedRecord, stroke, waitForPixels, waitForState,
+  closePagesAfterEach, history, openStudio, shownPixels, storedRecord, stroke, waitForPixels, waitForState,
 } from './studio-helpers.mjs';
 
 const env = serveAndBrowse();
-let pages = [];
-afterEach(async () => {
-  for (const page of pages) {
-    assert.deepEqual(page.problems, [], 'no page errors');
-    await page.close();
-  }
-  pages = [];
-  await forgetStoredWork(env);
-});
+const pages = closePagesAfterEach(env);
 
 async function studio(options) {
   const page = await openStudio(env, options);

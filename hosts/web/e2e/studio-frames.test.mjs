@@ -4,21 +4,13 @@
 // a Studio module with frames; on one without, they say so and skip.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { afterEach, test } from 'node:test';
+import { test } from 'node:test';
 import { openApp, serveAndBrowse } from './harness.mjs';
 import { decodeInChromium, decodePng, dotloomIn, enlarge } from './animation-helpers.mjs';
-import { forgetStoredWork, openStudio, stroke, waitForState } from './studio-helpers.mjs';
+import { closePagesAfterEach, openStudio, stroke, waitForState } from './studio-helpers.mjs';
 
 const env = serveAndBrowse();
-let pages = [];
-afterEach(async () => {
-  for (const page of pages) {
-    assert.deepEqual(page.problems, [], 'no page errors');
-    await page.close();
-  }
-  pages = [];
-  await forgetStoredWork(env);
-});
+const pages = closePagesAfterEach(env);
 
 // The Studio, or null (and the test skipped) when its module has no frames.
 async function studioWithFrames(t, options) {

@@ -1,5 +1,7 @@
 // What the Studio's browser tests share: opening studio.html, finding sprite pixels
 // on the canvas, and real pen, mouse and touch input through the DevTools protocol.
+import assert from 'node:assert/strict';
+import { afterEach } from 'node:test';
 import { openApp } from './harness.mjs';
 
 // `touch: true` gives the page a touch screen, as a phone has.
@@ -116,6 +118,20 @@ export async function forgetStoredWork(env) {
       request.onblocked = () => reject(new Error(`${name} is still open`));
     }))));
   await page.close();
+}
+
+// The list a test file pushes the pages it opens onto: after each test they are
+// checked for page errors and closed, and the stored work is forgotten.
+export function closePagesAfterEach(env) {
+  const pages = [];
+  afterEach(async () => {
+    for (const page of pages.splice(0)) {
+      assert.deepEqual(page.problems, [], 'no page errors');
+      await page.close();
+    }
+    await forgetStoredWork(env);
+  });
+  return pages;
 }
 
 // The Studio's stored record, as IndexedDB holds it (undefined when none).
