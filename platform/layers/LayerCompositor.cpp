@@ -1,0 +1,161 @@
+#include "platform/layers/LayerCompositor.h"
+
+#include "platform/graphics/BitmapContext.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// a × b / 255, rounded.
+inline uint32_t times255(uint32_t a, uint32_t b) {
+    return (a * b + 127) / 255;
+}
+
+inline uint32_t load(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline void store(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+inline uint32_t alphaOf(uint32_t pixel) {
+    return pixel >> 24;
+}
+
+inline uint32_t withAlpha(uint32_t pixel, uint32_t alpha) {
+    return (pixel & 0xFFFFFF) | alpha << 24;
+}
+
+// The bottom layer over clear: its own pixels at its opacity, all zero where clear.
+void startRow(const uint8_t* source, uint8_t opacity, int64_t width, uint8_t* out) {
+    if (opacity == 255) {
+        for (int64_t i = 0; i < width; ++i) {
+            const uint32_t s = load(source + i * 4);
+            store(out + i * 4, alphaOf(s) ? s : 0);
+        }
+        return;
+    }
+    for (int64_t i = 0; i < width; ++i) {
+        const uint32_t s = load(source + i * 4);
+        const uint32_t a = times255(alphaOf(s), opacity);
+        store(out + i * 4, a ? withAlpha(s, a) : 0);
+    }
+}
+
+// Source-over of one pixel whose alpha (`a`, opacity applied) is neither 0 nor 255.
+// Over opaque and over clear pixels it needs no division; blendSourceOver gives the
+// same bytes in those cases and does the rest.
+inline void blendPartial(uint8_t* d, uint32_t s, uint32_t a) {
+    const uint32_t da = d[3];
+    if (da == 0) return store(d, withAlpha(s, a));
+    if (da == 255) {
+        const uint32_t keep = 255 - a;
+        for (int c = 0; c < 3; ++c)
+            d[c] = uint8_t((((s >> (8 * c)) & 0xFF) * a + d[c] * keep + 127) / 255);
+        return;
+    }
+    const uint32_t source = withAlpha(s, a);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &source, 4);
+    blendSourceOver(d, bytes);
+}
+
+// Four pixels at a time: clear runs are skipped and opaque runs copied whole, which
+// is most of a sprite's layers.
+void blendRowOpaque(const uint8_t* source, int64_t width, uint8_t* out) {
+    int64_t i = 0;
+    for (; i + 4 <= width; i += 4) {
+        const uint8_t* s = source + i * 4;
+        const uint32_t a0 = s[3], a1 = s[7], a2 = s[11], a3 = s[15];
+        if ((a0 | a1 | a2 | a3) == 0) continue;
+        if ((a0 & a1 & a2 & a3) == 255) {
+            std::memcpy(out + i * 4, s, 16);
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t p = load(s + k * 4), a = alphaOf(p);
+            if (a == 255)
+                store(out + (i + k) * 4, p);
+            else if (a)
+                blendPartial(out + (i + k) * 4, p, a);
+        }
+    }
+    for (; i < width; ++i) {
+        const uint32_t p = load(source + i * 4), a = alphaOf(p);
+        if (a == 255)
+            store(out + i * 4, p);
+        else if (a)
+            blendPartial(out + i * 4, p, a);
+    }
+}
+
+void blendRow(const uint8_t* source, uint8_t opacity, int64_t width, uint8_t* out) {
+    if (opacity == 255) return blendRowOpaque(source, width, out);
+    for (int64_t i = 0; i < width; ++i) {
+        const uint32_t p = load(source + i * 4);
+        if (const uint32_t a = times255(alphaOf(p), opacity)) blendPartial(out + i * 4, p, a);
+    }
+}
+
+ImageRef wholeComposite(const LayeredAnimation& animation, std::span<const LayerPixels> shown) {
+    std::vector<uint8_t> pixels(size_t(animation.width * animation.height * 4));
+    compositeLayers(shown, {0, 0, animation.width, animation.height}, pixels.data(),
+                    animation.width * 4);
+    return Image::make(animation.width, animation.height, std::move(pixels));
+}
+
+} // namespace
+
+void compositeLayers(std::span<const LayerPixels> layers, PixelRegion region, uint8_t* target,
+                     int64_t targetBytesPerRow) {
+    if (region.width <= 0 || region.height <= 0) return;
+    for (int64_t y = region.y; y < region.y + region.height; ++y) {
+        uint8_t* out = target + y * targetBytesPerRow + region.x * 4;
+        if (layers.empty()) {
+            std::memset(out, 0, size_t(region.width) * 4);
+            continue;
+        }
+        auto row = [&](const LayerPixels& layer) {
+            return layer.data + y * layer.bytesPerRow + region.x * 4;
+        };
+        startRow(row(layers[0]), layers[0].opacity, region.width, out);
+        for (size_t l = 1; l < layers.size(); ++l)
+            blendRow(row(layers[l]), layers[l].opacity, region.width, out);
+    }
+}
+
+std::vector<LayerPixels> shownLayers(const LayeredAnimation& animation, size_t frame) {
+    std::vector<LayerPixels> shown;
+    for (size_t l = 0; l < animation.layers.size(); ++l) {
+        const AnimationLayer& layer = animation.layers[l];
+        const ImageRef cel = animation.cel(frame, l);
+        if (layer.visible && layer.opacity > 0 && cel)
+            shown.push_back({cel->pixel(0, 0), cel->bytesPerRow(), layer.opacity});
+    }
+    return shown;
+}
+
+ImageRef compositeFrame(const LayeredAnimation& animation, size_t frame) {
+    return wholeComposite(animation, shownLayers(animation, frame));
+}
+
+Animation compositeAnimation(const LayeredAnimation& animation) {
+    Animation result;
+    std::vector<LayerPixels> previous;
+    for (size_t f = 0; f < animation.frames.size(); ++f) {
+        std::vector<LayerPixels> shown = shownLayers(animation, f);
+        const bool same = f > 0 && shown == previous;
+        result.frames.push_back({same ? result.frames.back().image
+                                      : wholeComposite(animation, shown),
+                                 animation.frames[f].durationMs});
+        previous = std::move(shown);
+    }
+    return result;
+}
+
+} // namespace platform
