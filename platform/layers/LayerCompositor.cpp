@@ -150,9 +150,9 @@ Animation compositeAnimation(const LayeredAnimation& animation) {
     for (size_t f = 0; f < animation.frames.size(); ++f) {
         std::vector<LayerPixels> shown = shownLayers(animation, f);
         const bool same = f > 0 && shown == previous;
-        result.frames.push_back({same ? result.frames.back().image
-                                      : wholeComposite(animation, shown),
-                                 animation.frames[f].durationMs});
+        result.frames.push_back(
+            {same ? result.frames.back().image : wholeComposite(animation, shown),
+             animation.frames[f].durationMs});
         previous = std::move(shown);
     }
     return result;

@@ -61,10 +61,9 @@ std::optional<std::string> zlibInflate(std::span<const uint8_t> stream, std::spa
     // The smallest stream: a two-byte header, an empty block and the checksum.
     if (stream.size() < 8) return "zlib data ends early";
     char none = 0; // somewhere to point when nothing is expected
-    const int produced =
-        stbi_zlib_decode_buffer(out.empty() ? &none : reinterpret_cast<char*>(out.data()),
-                                int(out.size()),
-                                reinterpret_cast<const char*>(stream.data()), int(stream.size()));
+    const int produced = stbi_zlib_decode_buffer(
+        out.empty() ? &none : reinterpret_cast<char*>(out.data()), int(out.size()),
+        reinterpret_cast<const char*>(stream.data()), int(stream.size()));
     const std::string expected = std::to_string(out.size()) + " bytes";
     if (produced < 0) {
         const std::string reason = stbi_failure_reason();

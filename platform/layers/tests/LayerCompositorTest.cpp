@@ -1,13 +1,14 @@
-#include "platform/graphics/BitmapContext.h"
 #include "platform/layers/LayerCompositor.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/layers/tests/LayerPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
-#include <sstream>
 
 using namespace platform;
+using platform::test::words;
 
 namespace {
 
@@ -27,22 +28,6 @@ ImageRef picture(const std::vector<std::string>& rows) {
                                      uint8_t(rgba)});
         }
     return Image::make(int64_t(rows[0].size()), int64_t(rows.size()), std::move(bgra));
-}
-
-// A picture as rows of RRGGBBAA words, "." where all four bytes are zero.
-std::vector<std::string> words(const Image& image) {
-    std::vector<std::string> rows;
-    for (int64_t y = 0; y < image.height(); ++y) {
-        std::ostringstream row;
-        for (int64_t x = 0; x < image.width(); ++x) {
-            const uint8_t* p = image.pixel(x, y);
-            char word[9];
-            std::snprintf(word, sizeof word, "%02X%02X%02X%02X", p[2], p[1], p[0], p[3]);
-            row << (x ? " " : "") << (p[0] | p[1] | p[2] | p[3] ? word : ".");
-        }
-        rows.push_back(row.str());
-    }
-    return rows;
 }
 
 struct LayerPicture {
@@ -98,9 +83,7 @@ TEST(LayerCompositor, CompositesByOrderVisibilityAndOpacity) {
         {"a hidden layer leaves nothing",
          {{{"RRR"}}, {{"BBB"}, false}},
          {"FF0000FF FF0000FF FF0000FF"}},
-        {"half opacity over opaque",
-         {{{"RR"}}, {{"B."}, true, 128}},
-         {"7F0080FF FF0000FF"}},
+        {"half opacity over opaque", {{{"RR"}}, {{"B."}, true, 128}}, {"7F0080FF FF0000FF"}},
         {"half opacity over clear keeps the colour",
          {{{".."}}, {{"B."}, true, 128}},
          {"0000FF80 ."}},
@@ -174,7 +157,8 @@ TEST(LayeredAnimation, NamesWhatIsNotWellFormed) {
     EXPECT_EQ(layeredAnimationProblem(good), std::nullopt);
     LayeredAnimation wrongSize = good;
     wrongSize.frames[0].cels[1] = picture({"R"});
-    EXPECT_EQ(layeredAnimationProblem(wrongSize), "frame 1, layer 2: a cel of 1x1 on a canvas of 2x1");
+    EXPECT_EQ(layeredAnimationProblem(wrongSize),
+              "frame 1, layer 2: a cel of 1x1 on a canvas of 2x1");
     LayeredAnimation missingCel = good;
     missingCel.frames[0].cels.pop_back();
     EXPECT_EQ(layeredAnimationProblem(missingCel), "frame 1 has 1 cels for 2 layers");

@@ -1,6 +1,6 @@
 // zlib streams in the WebAssembly build, on the stb code its PNG codec links.
-#include "platform/png_stb/StbZlib.h"
 #include "platform/zlib/Zlib.h"
+#include "platform/png_stb/StbZlib.h"
 
 namespace platform {
 

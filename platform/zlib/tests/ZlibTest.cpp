@@ -1,5 +1,5 @@
-#include "platform/png_stb/StbZlib.h"
 #include "platform/zlib/Zlib.h"
+#include "platform/png_stb/StbZlib.h"
 
 #include <gtest/gtest.h>
 
