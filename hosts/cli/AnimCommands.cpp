@@ -1,7 +1,9 @@
+#include "hosts/cli/AnimationInput.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Files.h"
 #include "platform/animation/Apng.h"
+#include "platform/foundation/TerminalText.h"
 #include "platform/gif/Gif.h"
 
 #include <CLI/CLI.hpp>
@@ -17,8 +19,6 @@ namespace {
 
 enum class Format { apng, gif };
 
-// Animated files are read whole; this holds any animation within the limits.
-constexpr size_t animationFileLimit = size_t(1) << 30;
 constexpr int defaultDurationMs = 125;
 
 std::string lowercase(std::string text) {
@@ -43,7 +43,7 @@ int durationOfRate(double fps) {
     return int(std::lround(ms));
 }
 
-std::vector<int> parseDurations(const std::string& text, size_t frames) {
+std::vector<int> parseDurations(const std::string& text) {
     std::vector<int> durations;
     for (const std::string& item : CLI::detail::split(text, ',')) {
         size_t used = 0;
@@ -58,9 +58,6 @@ std::vector<int> parseDurations(const std::string& text, size_t frames) {
                              std::to_string(platform::animationMaxDurationMs) + ")");
         durations.push_back(ms);
     }
-    if (durations.size() != frames)
-        throw UsageError("--durations: " + std::to_string(durations.size()) + " durations for " +
-                         std::to_string(frames) + " frames");
     return durations;
 }
 
@@ -72,8 +69,9 @@ struct PackOptions {
     int scale = 1;
 };
 
-// Every option is checked before the first file is opened.
-std::vector<int> checkedDurations(const PackOptions& o) {
+// Every option is checked before the first file is opened; the number of durations
+// once the frames are known (a project holds several).
+void checkOptions(const PackOptions& o) {
     if (o.files.empty()) throw UsageError("anim: give the frames' PNG files (or 'split')");
     if (o.output.empty()) throw UsageError("anim: --output is required");
     if (int64_t(o.files.size()) > platform::animationMaxFrames)
@@ -82,24 +80,47 @@ std::vector<int> checkedDurations(const PackOptions& o) {
     if (o.scale < 1 || o.scale > platform::animationMaxScale)
         throw UsageError("--scale: " + std::to_string(o.scale) + " is outside 1 to " +
                          std::to_string(platform::animationMaxScale));
-    if (!o.durations.empty()) return parseDurations(o.durations, o.files.size());
-    const int each = o.fpsGiven ? durationOfRate(o.fps) : defaultDurationMs;
-    return std::vector<int>(o.files.size(), each);
+    if (!o.durations.empty()) parseDurations(o.durations);
+    if (o.fpsGiven) durationOfRate(o.fps);
+}
+
+// The frames of every file in order: a PNG is one frame, a project its composite
+// frames at their own durations.
+platform::Animation readFrames(const std::vector<std::string>& files) {
+    platform::Animation animation;
+    for (const std::string& file : files) {
+        std::vector<platform::AnimationFrame> frames;
+        if (isProjectFile(file))
+            frames = readProjectFrames(file).frames;
+        else
+            frames.push_back({readPngFile(file), defaultDurationMs});
+        const platform::Image& image = *frames.front().image;
+        if (!animation.frames.empty() &&
+            (image.width() != animation.width() || image.height() != animation.height()))
+            throw FileError(file, "is " + std::to_string(image.width()) + "x" +
+                                      std::to_string(image.height()) + ", but " + files.front() +
+                                      " is " + std::to_string(animation.width()) + "x" +
+                                      std::to_string(animation.height()));
+        animation.frames.insert(animation.frames.end(), frames.begin(), frames.end());
+    }
+    return animation;
 }
 
 void pack(const PackOptions& o) {
     const Format format = outputFormat(o.output);
-    const std::vector<int> durations = checkedDurations(o);
-    platform::Animation animation;
-    for (size_t i = 0; i < o.files.size(); ++i) {
-        platform::ImageRef image = readPngFile(o.files[i]);
-        if (i > 0 && (image->width() != animation.width() || image->height() != animation.height()))
-            throw FileError(o.files[i], "is " + std::to_string(image->width()) + "x" +
-                                            std::to_string(image->height()) + ", but " +
-                                            o.files[0] + " is " +
-                                            std::to_string(animation.width()) + "x" +
-                                            std::to_string(animation.height()));
-        animation.frames.push_back({std::move(image), durations[i]});
+    checkOptions(o);
+    platform::Animation animation = readFrames(o.files);
+    if (!o.durations.empty()) {
+        const std::vector<int> durations = parseDurations(o.durations);
+        if (durations.size() != animation.frames.size())
+            throw UsageError("--durations: " + std::to_string(durations.size()) +
+                             " durations for " + std::to_string(animation.frames.size()) +
+                             " frames");
+        for (size_t i = 0; i < durations.size(); ++i)
+            animation.frames[i].durationMs = durations[i];
+    } else if (o.fpsGiven) {
+        for (platform::AnimationFrame& frame : animation.frames)
+            frame.durationMs = durationOfRate(o.fps);
     }
     const platform::AnimationEncodeResult file = format == Format::apng
                                                      ? platform::encodeApng(animation, o.scale)
@@ -108,39 +129,65 @@ void pack(const PackOptions& o) {
     writeFileAtomically(o.output, file.bytes);
 }
 
-platform::AnimationDecodeResult decodeAnimation(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "GIF8"))
-        return platform::decodeGif(bytes);
-    if (bytes.size() >= 4 && bytes[0] == 0x89 && bytes[1] == 'P')
-        return platform::decodeApng(bytes);
-    return {std::nullopt, "not a PNG or GIF file"};
-}
-
 std::string frameName(size_t index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04zu.png", index + 1);
     return name;
 }
 
-void split(const std::string& input, const std::string& outdir) {
-    const platform::AnimationDecodeResult decoded =
-        decodeAnimation(readFile(input, animationFileLimit));
-    if (!decoded.animation) throw FileError(input, decoded.error);
+// One layer's cels are named by the layer's place, never by its name, which comes
+// from the file and could name another folder.
+std::string celName(size_t layer, size_t frame) {
+    char name[48];
+    std::snprintf(name, sizeof name, "layer-%02zu-frame-%04zu.png", layer + 1, frame + 1);
+    return name;
+}
+
+struct SplitOptions {
+    std::string input, outdir;
+    bool layers = false;
+};
+
+void makeFolder(const std::string& outdir) {
     std::error_code error;
     std::filesystem::create_directories(outdir, error);
     if (error || !std::filesystem::is_directory(outdir))
         throw FileError(outdir, "cannot make the folder" +
                                     (error ? ": " + error.message() : std::string()));
-    const auto& frames = decoded.animation->frames;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const std::string path = (std::filesystem::path(outdir) / frameName(i)).string();
-        writePngFile(path, *frames[i].image);
-        std::cout << path << ' ' << frames[i].durationMs << '\n';
+}
+
+// Every layer's cel of every frame as it is (an empty cel clear), whether the layer
+// shows or not, printing each file with the frame's duration and the layer's name.
+void splitLayers(const SplitOptions& o) {
+    const platform::LayeredAnimation project = readProjectFile(o.input);
+    makeFolder(o.outdir);
+    const platform::ImageRef clear =
+        platform::Image::make(project.width, project.height,
+                              std::vector<uint8_t>(size_t(project.width * project.height * 4)));
+    for (size_t l = 0; l < project.layers.size(); ++l)
+        for (size_t f = 0; f < project.frames.size(); ++f) {
+            const std::string path = (std::filesystem::path(o.outdir) / celName(l, f)).string();
+            const platform::ImageRef cel = project.cel(f, l);
+            writePngFile(path, cel ? *cel : *clear);
+            std::cout << path << ' ' << project.frames[f].durationMs << ' '
+                      << platform::escapeControlCharacters(project.layers[l].name) << '\n';
+        }
+}
+
+void split(const SplitOptions& o) {
+    if (o.layers) return splitLayers(o);
+    const platform::Animation animation = readAnimationInput(o.input);
+    makeFolder(o.outdir);
+    for (size_t i = 0; i < animation.frames.size(); ++i) {
+        const std::string path = (std::filesystem::path(o.outdir) / frameName(i)).string();
+        writePngFile(path, *animation.frames[i].image);
+        std::cout << path << ' ' << animation.frames[i].durationMs << '\n';
     }
 }
 
 const char* const packFooter =
-    R"(Frames are shown 125 ms each unless --fps or --durations says otherwise.
+    R"(PNG frames are shown 125 ms each, a project's frames for their own durations,
+unless --fps or --durations says otherwise.
 APNG keeps every colour and alpha level; GIF draws a pixel transparent when its
 alpha is 0 and opaque otherwise, allows 255 colours a frame, and rounds durations
 to hundredths of a second. At most 1000 frames, and 67108864 pixels in all frames
@@ -148,16 +195,21 @@ together at the output size.
 
 Example:
   dotloom anim wave-1.png wave-2.png wave-3.png -o wave.png --fps 8 --scale 10
-  dotloom anim split wave.png --outdir frames)";
+  dotloom anim split wave.png --outdir frames
+  dotloom anim walk.aseprite -o walk.gif --scale 4
+  dotloom anim split walk.aseprite --layers --outdir cels)";
 
 } // namespace
 
 void registerAnimCommands(CLI::App& app) {
     auto o = std::make_shared<PackOptions>();
     CLI::App* anim = app.add_subcommand(
-        "anim", "Pack PNG frames into an animated PNG or GIF, or split one into frames.");
+        "anim",
+        "Pack PNG frames or projects into an animated PNG or GIF, or split one into frames.");
     anim->footer(packFooter);
-    anim->add_option("FILES", o->files, "the frames, PNG files of one size, in order");
+    anim->add_option("FILES", o->files,
+                     "the frames in order, all of one size: PNG files, or .aseprite/.ase "
+                     "projects (their composite frames)");
     anim->add_option("-o,--output", o->output, "the file to write: OUT.png (APNG) or OUT.gif");
     CLI::Option* fps =
         anim->add_option("--fps", o->fps, "frames a second, the same for every frame");
@@ -166,17 +218,19 @@ void registerAnimCommands(CLI::App& app) {
     anim->add_option("--scale", o->scale, "enlargement with hard pixel edges, 1 to 20")
         ->capture_default_str();
 
-    struct SplitOptions {
-        std::string input, outdir;
-    };
     auto s = std::make_shared<SplitOptions>();
     CLI::App* splitCommand = anim->add_subcommand(
-        "split", "Write each frame of an animated PNG or GIF as DIR/frame-0001.png, "
-                 "frame-0002.png, ..., printing each file and its duration in ms.");
-    splitCommand->add_option("IN", s->input, "the animated PNG or GIF to read")->required();
+        "split", "Write each frame of an animated PNG, a GIF or a project (.aseprite, .ase) as "
+                 "DIR/frame-0001.png, frame-0002.png, ..., printing each file and its duration "
+                 "in ms.");
+    splitCommand->add_option("IN", s->input, "the animated PNG, GIF or project to read")
+        ->required();
     splitCommand->add_option("--outdir", s->outdir, "the folder to write (made if missing)")
         ->required();
-    splitCommand->callback([s] { split(s->input, s->outdir); });
+    splitCommand->add_flag("--layers", s->layers,
+                           "a project's cels instead: DIR/layer-01-frame-0001.png, ... for every "
+                           "layer and frame, each printed with its duration and layer name");
+    splitCommand->callback([s] { split(*s); });
     anim->callback([o, fps, splitCommand] {
         if (splitCommand->parsed()) {
             if (!o->files.empty() || !o->output.empty())

@@ -17,6 +17,7 @@ void registerServeCommands(CLI::App& app);
 void registerRunCommands(CLI::App& app);
 void registerSheetCommands(CLI::App& app);
 void registerAnimCommands(CLI::App& app);
+void registerLayersCommand(CLI::App& app);
 void registerHelpCommand(CLI::App& app);
 
 } // namespace dotloom::cli

@@ -48,6 +48,7 @@ std::string sheetExamples() {
     return "Examples:\n"
            "  dotloom sheet walk-*.png -o walk.png --columns 4 --padding 1 --json walk.json\n"
            "  dotloom sheet walk-*.png -o - --scale 2 > walk-2x.png\n"
+           "  dotloom sheet walk.aseprite -o walk.png --json walk.json\n"
            "  dotloom sheet split walk.png --cell 16x16 --padding 1 --outdir frames";
 }
 

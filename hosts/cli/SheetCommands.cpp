@@ -1,3 +1,4 @@
+#include "hosts/cli/AnimationInput.h"
 #include "hosts/cli/BatchRunner.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
@@ -58,17 +59,41 @@ void writeText(const std::string& path, const std::string& text) {
     writeFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
+struct Sprites {
+    std::vector<platform::ImageRef> pictures;
+    std::vector<std::string> names;
+};
+
+// Each input's sprites with their names in the map: a PNG is one sprite, a project
+// one for each composite frame ("walk.aseprite#1", "#2", ...; a single frame keeps
+// the file's name).
+Sprites readSprites(const std::vector<std::string>& inputs, const std::vector<std::string>& names) {
+    Sprites sprites;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (isStandardStream(inputs[i]) || !isProjectFile(inputs[i])) {
+            sprites.pictures.push_back(readPngInput(inputs[i]));
+            sprites.names.push_back(names[i]);
+            continue;
+        }
+        const platform::Animation frames = readProjectFrames(inputs[i]);
+        for (size_t f = 0; f < frames.frames.size(); ++f) {
+            sprites.pictures.push_back(frames.frames[f].image);
+            sprites.names.push_back(
+                frames.frames.size() == 1 ? names[i] : names[i] + "#" + std::to_string(f + 1));
+        }
+    }
+    return sprites;
+}
+
 void pack(const PackOptions& o) {
     if (o.inputs.empty()) throw UsageError("sheet: give the sprite PNGs to pack");
     if (o.output.empty()) throw UsageError("sheet: give -o SHEET for the packed PNG");
     if (isStandardStream(o.output) && isStandardStream(o.json))
         throw UsageError("sheet: -o - and --json - cannot share standard output");
     refuseTerminalOutput(o.output);
-    const std::vector<std::string> names = o.json.empty() ? o.inputs : frameNames(o.inputs);
-    std::vector<platform::ImageRef> sprites;
-    for (const std::string& input : o.inputs)
-        sprites.push_back(readPngInput(input));
-    const SpriteSheet sheet = SpriteSheet::pack(sprites, o.columns, o.padding, o.scale);
+    const Sprites sprites = readSprites(o.inputs, o.json.empty() ? o.inputs : frameNames(o.inputs));
+    const std::vector<std::string>& names = sprites.names;
+    const SpriteSheet sheet = SpriteSheet::pack(sprites.pictures, o.columns, o.padding, o.scale);
     writePngOutput(o.output, *sheet.picture());
     if (!o.json.empty())
         writeText(o.json,
@@ -136,7 +161,9 @@ void registerSheetCommands(CLI::App& app) {
     auto o = std::make_shared<PackOptions>();
     CLI::App* sheet = app.add_subcommand(
         "sheet", "Pack sprites into one sheet PNG in the order given, or split a sheet.");
-    sheet->add_option("FILES", o->inputs, "the sprite PNGs, in order; - reads standard input");
+    sheet->add_option("FILES", o->inputs,
+                      "the sprite PNGs, in order, or .aseprite/.ase projects (each composite "
+                      "frame a sprite); - reads a PNG from standard input");
     sheet->add_option("-o,--output", o->output, "the sheet PNG to write; - for standard output");
     sheet->add_option("--columns", o->columns, "sprites per row (default: a near-square grid)")
         ->check(CLI::Range(int64_t(1), platform::pngMaxSide));

@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     dotloom::cli::registerRunCommands(app);
     dotloom::cli::registerSheetCommands(app);
     dotloom::cli::registerAnimCommands(app);
+    dotloom::cli::registerLayersCommand(app);
     dotloom::cli::registerHelpCommand(app);
     return run(app, argc, argv);
 }

@@ -29,8 +29,9 @@ int16_t ByteReader::signedWord() {
 
 uint32_t ByteReader::dword() {
     const auto b = take(4);
-    return b.empty() ? 0 : uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                               uint32_t(b[3]) << 24;
+    return b.empty()
+               ? 0
+               : uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 std::string ByteReader::string() {

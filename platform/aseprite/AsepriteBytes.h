@@ -40,7 +40,9 @@ class ByteWriter {
     void word(uint16_t value);
     void signedWord(int16_t value) { word(uint16_t(value)); }
     void dword(uint32_t value);
-    void append(std::span<const uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void append(std::span<const uint8_t> bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
     void zeros(size_t count) { bytes_.resize(bytes_.size() + count, 0); }
     void string(const std::string& text);
     // Overwrites the DWORD at `at`, for sizes known only once their contents are written.

@@ -40,8 +40,8 @@ PlacedCel placeCel(const StoredCel& cel, const CelColours& colours, int64_t canv
     if (colours.depth == ColorDepth::indexed)
         if (const auto index = missingColour(cel, colours))
             return {nullptr, "a cel pixel uses colour " + std::to_string(*index) +
-                                 ", but the palette has " +
-                                 std::to_string(colours.palette.size()) + " colours"};
+                                 ", but the palette has " + std::to_string(colours.palette.size()) +
+                                 " colours"};
     const int64_t x0 = std::max<int64_t>(cel.x, 0), y0 = std::max<int64_t>(cel.y, 0);
     const int64_t x1 = std::min(canvasWidth, cel.x + cel.width);
     const int64_t y1 = std::min(canvasHeight, cel.y + cel.height);

@@ -18,7 +18,7 @@ inline int64_t bytesPerPixel(ColorDepth depth) {
 // How a layer's stored pixels become colours.
 struct CelColours {
     ColorDepth depth = ColorDepth::rgba;
-    std::span<const PaletteEntry> palette;      // indexed files
+    std::span<const PaletteEntry> palette;   // indexed files
     std::optional<uint8_t> transparentIndex; // indexed, on layers other than the background
 };
 

@@ -10,7 +10,7 @@ inline constexpr uint16_t fileMagic = 0xA5E0;
 inline constexpr uint16_t frameMagic = 0xF1FA;
 inline constexpr size_t headerBytes = 128;
 inline constexpr size_t frameHeaderBytes = 16;
-inline constexpr size_t chunkHeaderBytes = 6; // its size (DWORD) and type (WORD)
+inline constexpr size_t chunkHeaderBytes = 6;    // its size (DWORD) and type (WORD)
 inline constexpr uint32_t layerOpacityValid = 1; // header flag
 
 enum ChunkType : uint16_t {

@@ -9,9 +9,9 @@ namespace {
 
 std::string blendModeName(uint16_t mode) {
     static const char* const names[] = {
-        "multiply",   "screen",     "overlay",    "darken",     "lighten", "color dodge",
+        "multiply",   "screen",     "overlay",    "darken",     "lighten",   "color dodge",
         "color burn", "hard light", "soft light", "difference", "exclusion", "hue",
-        "saturation", "color",      "luminosity", "addition",   "subtract", "divide"};
+        "saturation", "color",      "luminosity", "addition",   "subtract",  "divide"};
     if (mode >= 1 && mode <= std::size(names)) return names[mode - 1];
     return "number " + std::to_string(mode);
 }
@@ -30,13 +30,15 @@ size_t utf8Length(const std::string& s, size_t at) {
     if (b < 0x80) return 1;
     if (b >= 0xC2 && b <= 0xDF) return follows(1) ? 2 : 0;
     if (b >= 0xE0 && b <= 0xEF) {
-        const bool second = b == 0xE0 ? follows(1, 0xA0) : b == 0xED ? follows(1, 0x80, 0x9F)
-                                                                     : follows(1);
+        const bool second = b == 0xE0   ? follows(1, 0xA0)
+                            : b == 0xED ? follows(1, 0x80, 0x9F)
+                                        : follows(1);
         return second && follows(2) ? 3 : 0;
     }
     if (b >= 0xF0 && b <= 0xF4) {
-        const bool second = b == 0xF0 ? follows(1, 0x90) : b == 0xF4 ? follows(1, 0x80, 0x8F)
-                                                                     : follows(1);
+        const bool second = b == 0xF0   ? follows(1, 0x90)
+                            : b == 0xF4 ? follows(1, 0x80, 0x8F)
+                                        : follows(1);
         return second && follows(2) && follows(3) ? 4 : 0;
     }
     return 0;
@@ -71,8 +73,8 @@ std::string LayerTable::read(ByteReader& chunk, bool opacityValid,
                " under no layer of level " + std::to_string(level - 1);
     enclosing_.resize(level);
     const Enclosing outer = enclosing_.empty() ? Enclosing{} : enclosing_.back();
-    const Enclosing own{outer.visible && (flags & visibleLayer), outer.locked || !(flags & editableLayer),
-                        times255(outer.opacity, opacity)};
+    const Enclosing own{outer.visible && (flags & visibleLayer),
+                        outer.locked || !(flags & editableLayer), times255(outer.opacity, opacity)};
     FileLayer layer;
     layer.background = flags & backgroundLayer;
     if (type == groupLayer) {

@@ -33,7 +33,8 @@ std::string readPaletteChunk(ByteReader& chunk, std::vector<PaletteEntry>& palet
         entry.blue = chunk.byte();
         entry.alpha = chunk.byte();
         if (flags & 1) chunk.string(); // the colour's name
-        if (chunk.overran()) return "palette chunk too short for its " + std::to_string(count) + " colours";
+        if (chunk.overran())
+            return "palette chunk too short for its " + std::to_string(count) + " colours";
         if (index < palette.size()) palette[index] = entry;
     }
     return {};

@@ -19,7 +19,6 @@ std::string readPaletteChunk(ByteReader& chunk, std::vector<PaletteEntry>& palet
 
 // Applies one of the older palette chunks, whose components run to 255 or (with
 // `sixBit`) to 63. Returns an error, or empty.
-std::string readOldPaletteChunk(ByteReader& chunk, bool sixBit,
-                                std::vector<PaletteEntry>& palette);
+std::string readOldPaletteChunk(ByteReader& chunk, bool sixBit, std::vector<PaletteEntry>& palette);
 
 } // namespace platform::aseprite

@@ -1,9 +1,9 @@
 #include "platform/aseprite/Aseprite.h"
 #include "platform/aseprite/AsepriteBytes.h"
 #include "platform/aseprite/AsepriteCels.h"
+#include "platform/aseprite/AsepriteFormat.h"
 #include "platform/aseprite/AsepriteLayers.h"
 #include "platform/aseprite/AsepriteNotes.h"
-#include "platform/aseprite/AsepriteFormat.h"
 #include "platform/aseprite/AsepritePalette.h"
 #include "platform/zlib/Zlib.h"
 
@@ -58,11 +58,13 @@ class Reader {
             if ((stop = readFrame(f)) && stop->malformed)
                 stop->reason = "frame " + std::to_string(f + 1) + ": " + stop->reason;
         if (!stop && offset_ != bytes_.size())
-            stop = malformed(std::to_string(bytes_.size() - offset_) +
-                             " bytes after the last frame");
+            stop =
+                malformed(std::to_string(bytes_.size() - offset_) + " bytes after the last frame");
         if (!stop && layers_.kept().empty()) stop = refused("no image layers to read");
         if (stop)
-            return {std::nullopt, {}, (stop->malformed ? "corrupt .aseprite file: " : "") + stop->reason};
+            return {std::nullopt,
+                    {},
+                    (stop->malformed ? "corrupt .aseprite file: " : "") + stop->reason};
         return {finish(), std::move(notes_), {}};
     }
 
@@ -132,8 +134,8 @@ Outcome Reader::checkCanvas() const {
                        std::to_string(limits_.maxFrames) + ")");
     if (frames * width * height > limits_.maxPixels)
         return refused("animation too large: " + std::to_string(frames) + " frames of " +
-                       sizeText(width, height) + " (limit " +
-                       std::to_string(limits_.maxPixels) + " pixels in all frames together)");
+                       sizeText(width, height) + " (limit " + std::to_string(limits_.maxPixels) +
+                       " pixels in all frames together)");
     return std::nullopt;
 }
 
@@ -153,8 +155,8 @@ Outcome Reader::readFrame(size_t frame) {
     offset_ += size;
     const uint32_t count = newCount ? newCount : oldCount;
     if (uint64_t(count) * chunkHeaderBytes > body.remaining())
-        return malformed(std::to_string(count) + " chunks in " +
-                         std::to_string(body.remaining()) + " bytes");
+        return malformed(std::to_string(count) + " chunks in " + std::to_string(body.remaining()) +
+                         " bytes");
     durations_.push_back(duration ? duration : header_.speed ? header_.speed : defaultDurationMs);
     cels_.emplace_back(layers_.size());
     hasCel_.emplace_back(layers_.size());
@@ -178,7 +180,8 @@ Outcome Reader::readChunk(size_t frame, uint16_t type, ByteReader& chunk) {
     switch (type) {
     case layerChunk: {
         if (frame != 0) return malformed("a layer chunk after the first frame");
-        if (Outcome stop = fromError(layers_.read(chunk, header_.flags & layerOpacityValid, notes_)))
+        if (Outcome stop =
+                fromError(layers_.read(chunk, header_.flags & layerOpacityValid, notes_)))
             return stop;
         if (int64_t(layers_.kept().size()) > limits_.maxLayers)
             return refused("too many layers: more than " + std::to_string(limits_.maxLayers));
@@ -232,7 +235,8 @@ Outcome Reader::readCel(size_t frame, ByteReader& chunk) {
         return std::nullopt;
     }
     if (type == tilemapCel)
-        return kind == LayerKind::tilemap ? Outcome() : malformed(where + ": a tilemap cel on an image layer");
+        return kind == LayerKind::tilemap ? Outcome()
+                                          : malformed(where + ": a tilemap cel on an image layer");
     if (type != rawCel && type != compressedCel)
         return malformed(where + " has unknown type " + std::to_string(type));
     if (kind == LayerKind::tilemap) return malformed(where + ": an image cel on a tilemap layer");
@@ -245,7 +249,8 @@ Outcome Reader::readImageCel(size_t frame, size_t layer, uint16_t type, int64_t 
     const std::string where = "the cel of layer " + std::to_string(layer + 1);
     const int64_t width = chunk.word(), height = chunk.word();
     if (chunk.overran()) return malformed(where + ": cel chunk too short");
-    if (width == 0 || height == 0) return malformed(where + " is " + sizeText(width, height) + " pixels");
+    if (width == 0 || height == 0)
+        return malformed(where + " is " + sizeText(width, height) + " pixels");
     const int64_t size = width * height * bytesPerPixel(ColorDepth(header_.depth));
     if (size > limits_.maxInflatedBytes - inflatedBytes_)
         return refused("project too large: more than " + std::to_string(limits_.maxInflatedBytes) +

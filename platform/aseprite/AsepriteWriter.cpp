@@ -52,8 +52,8 @@ std::vector<uint8_t> rgbaPixels(const Image& image, const Box& box) {
 }
 
 bool samePixels(const ImageRef& a, const ImageRef& b) {
-    return a == b || std::equal(a->bytes().begin(), a->bytes().end(), b->bytes().begin(),
-                                b->bytes().end());
+    return a == b ||
+           std::equal(a->bytes().begin(), a->bytes().end(), b->bytes().begin(), b->bytes().end());
 }
 
 std::optional<std::string> formatProblem(const LayeredAnimation& a) {
@@ -114,7 +114,7 @@ class Writer {
         out_.word(uint16_t(a_.palette.size()));
         out_.byte(1); // square pixels
         out_.byte(1);
-        out_.zeros(8);  // no grid
+        out_.zeros(8); // no grid
         out_.zeros(84);
     }
 
@@ -170,9 +170,10 @@ class Writer {
 
     void writeLayer(const AnimationLayer& layer) {
         const size_t chunk = beginChunk(layerChunk);
-        out_.word(uint16_t((layer.visible ? visibleLayer : 0) | (layer.locked ? 0 : editableLayer)));
+        out_.word(
+            uint16_t((layer.visible ? visibleLayer : 0) | (layer.locked ? 0 : editableLayer)));
         out_.word(imageLayer);
-        out_.word(0); // child level: no groups
+        out_.word(0);  // child level: no groups
         out_.zeros(4); // default size, which readers ignore
         out_.word(0);  // normal blending
         out_.byte(layer.opacity);

@@ -110,7 +110,9 @@ TEST(AnimCommand, ErrorsAreOneLineAndLeaveNoFile) {
         {{"anim", frames[0], folder / "wide.png", "-o", out}, 1, "is 3x1, but"},
         {{"anim", frames[0], folder / "missing.png", "-o", out}, 1, "missing.png"},
         {{"anim", frames[0], folder / "junk.png", "-o", out}, 1, "junk.png"},
-        {{"anim", "split", folder / "junk.png", "--outdir", folder / "d"}, 1, "not a PNG or GIF"},
+        {{"anim", "split", folder / "junk.png", "--outdir", folder / "d"},
+         1,
+         "not a PNG, GIF or .aseprite"},
         {{"anim", "split", folder / "missing.gif", "--outdir", folder / "d"}, 1, "missing.gif"},
         {{"anim", "split", frames[0], "--outdir", frames[1]}, 1, "cannot make the folder"},
     };

@@ -65,13 +65,13 @@ TEST(AsepriteReader, OpensAFileWrittenFromTheFormatsLayout) {
     EXPECT_EQ(a.frames[1].durationMs, 250);
     EXPECT_EQ(a.palette, (std::vector<PaletteEntry>{{255, 0, 0, 255}, {0, 255, 0, 255}}));
     EXPECT_EQ(words(*a.cel(0, 1)), (Rows{". FF0000FF FF0000FF .", ". . . ."}));
-    EXPECT_EQ(composite(a, 0), (Rows{"FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF",
-                                     "FFFFFFFF FFFFFFFF FFFFFFFF 0000FFFF"}));
+    EXPECT_EQ(composite(a, 0),
+              (Rows{"FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF", "FFFFFFFF FFFFFFFF FFFFFFFF 0000FFFF"}));
     // Frame 2: the background linked, the ink cel at half opacity from x = -1.
     EXPECT_EQ(a.cel(1, 0), a.cel(0, 0));
     EXPECT_EQ(a.cel(1, 1), nullptr);
-    EXPECT_EQ(composite(a, 1), (Rows{"7F7FFFFF FFFFFFFF FFFFFFFF FFFFFFFF",
-                                     "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"}));
+    EXPECT_EQ(composite(a, 1),
+              (Rows{"7F7FFFFF FFFFFFFF FFFFFFFF FFFFFFFF", "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"}));
     EXPECT_TRUE(result.notes.empty());
 }
 
@@ -158,16 +158,15 @@ TEST(AsepriteReader, FlattensGroupsAndNotesWhatItLeavesOut) {
     const std::vector<AnimationLayer> layers = {
         {"Arm", true, false, 64}, {"Feather", false, false, 128}, {"Shade", true, false, 255}};
     EXPECT_EQ(result.animation->layers, layers);
-    EXPECT_EQ(result.notes,
-              (std::vector<std::string>{
-                  "group 'Body' flattened into the layers inside it",
-                  "group 'Hat' flattened into the layers inside it",
-                  "layer 'Shade' uses blend mode multiply, composited as normal",
-                  "tilemap layer 'Tiles' left out (tilemaps are not read)",
-                  "reference layer 'Guide' left out",
-                  "tags left out (animation tags are not read)",
-                  "cel z-indexes left out (layers composited in their order)",
-              }));
+    EXPECT_EQ(result.notes, (std::vector<std::string>{
+                                "group 'Body' flattened into the layers inside it",
+                                "group 'Hat' flattened into the layers inside it",
+                                "layer 'Shade' uses blend mode multiply, composited as normal",
+                                "tilemap layer 'Tiles' left out (tilemaps are not read)",
+                                "reference layer 'Guide' left out",
+                                "tags left out (animation tags are not read)",
+                                "cel z-indexes left out (layers composited in their order)",
+                            }));
     EXPECT_EQ(words(*result.animation->cel(0, 0)), (Rows{"FF0000FF . . .", ". . . ."}));
 }
 
@@ -213,12 +212,18 @@ TEST(AsepriteReader, RefusesMalformedFilesSayingWhy) {
         {corrupt + "no frames", [](File& f) { f.frames.clear(); }},
         {corrupt + "a canvas of 0x2", [](File& f) { f.width = 0; }},
         {corrupt + "frame 1: no frame magic number", {}, [&](Bytes& b) { b[frame1 + 4] = 0; }},
-        {corrupt + "frame 1: a frame of 99999 bytes, with", {},
+        {corrupt + "frame 1: a frame of 99999 bytes, with",
+         {},
          [&](Bytes& b) { setDword(b, frame1, 99999); }},
         {corrupt + "frame 1: a frame of 3 bytes", {}, [&](Bytes& b) { setDword(b, frame1, 3); }},
-        {corrupt + "frame 1: 5000 chunks in", {}, [&](Bytes& b) { setDword(b, frame1 + 12, 5000); }},
-        {corrupt + "frame 1: chunk 1 claims 4 bytes", {}, [&](Bytes& b) { setDword(b, chunk1, 4); }},
-        {corrupt + "frame 1: chunk 1 claims 99999 bytes", {},
+        {corrupt + "frame 1: 5000 chunks in",
+         {},
+         [&](Bytes& b) { setDword(b, frame1 + 12, 5000); }},
+        {corrupt + "frame 1: chunk 1 claims 4 bytes",
+         {},
+         [&](Bytes& b) { setDword(b, chunk1, 4); }},
+        {corrupt + "frame 1: chunk 1 claims 99999 bytes",
+         {},
          [&](Bytes& b) { setDword(b, chunk1, 99999); }},
         {corrupt + "frame 1: 39 bytes after the frame's last chunk",
          [&](File& f) { chunks(f).push_back(tagsChunk()); },
@@ -253,7 +258,9 @@ TEST(AsepriteReader, RefusesMalformedFilesSayingWhy) {
         {corrupt + "frame 1: the cel of layer 2 is not 2x1 pixels: corrupt zlib data",
          [&](File& f) { chunks(f)[5].data[20] ^= 0xFF; }},
         {corrupt + "frame 1: the cel of layer 2 is not 2x1 pixels: zlib data holds 4 bytes",
-         [&](File& f) { chunks(f)[5] = imageCel(1, 0, 0, 2, 1, {1, 2, 3, 4}); }},
+         [&](File& f) {
+             chunks(f)[5] = imageCel(1, 0, 0, 2, 1, {1, 2, 3, 4});
+         }},
         {corrupt + "frame 1: the cel of layer 2: a tilemap cel on an image layer",
          [&](File& f) { chunks(f)[5].data[7] = 3; }},
         {corrupt + "frame 1: the cel of layer 1: a cel pixel uses colour 9, but the palette has "
@@ -265,7 +272,9 @@ TEST(AsepriteReader, RefusesMalformedFilesSayingWhy) {
              chunks(f, 1).resize(1);
          }},
         {corrupt + "frame 1: palette chunk sets colours 5 to 6 of a palette of 2",
-         [&](File& f) { chunks(f)[0] = paletteChunk({red, green}, 2, 5); }},
+         [&](File& f) {
+             chunks(f)[0] = paletteChunk({red, green}, 2, 5);
+         }},
         {corrupt + "frame 1: palette chunk too short for its 2 colours",
          [&](File& f) { chunks(f)[0].data.resize(26); }},
         {corrupt + "frame 1: old palette chunk runs past colour 256",

@@ -21,11 +21,13 @@ LayeredAnimation project() {
     LayeredAnimation a;
     a.width = 5;
     a.height = 3;
-    a.layers = {{"Background", true, false, 255}, {"Über ink", false, true, 77}, {"Glow", true, false, 128}};
+    a.layers = {{"Background", true, false, 255},
+                {"Über ink", false, true, 77},
+                {"Glow", true, false, 128}};
     a.palette = {{255, 0, 0, 255}, {0, 255, 0, 128}, {1, 2, 3, 0}};
     const ImageRef background = pictureOfWords({"FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF",
-                                               "FFFFFFFF 000000FF 000000FF 000000FF FFFFFFFF",
-                                               "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"});
+                                                "FFFFFFFF 000000FF 000000FF 000000FF FFFFFFFF",
+                                                "FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"});
     const Rows ink = {". . . . .", ". FF0000FF . . .", ". . . 00FF00FF ."};
     const ImageRef glowA = pictureOfWords({"11223380 . . . .", ". . . . .", ". . . . 44556601"});
     const ImageRef glowB = pictureOfWords({". . 12345600 . .", ". . 778899FE . .", ". . . . ."});
@@ -98,14 +100,14 @@ TEST(AsepriteWriter, FollowsTheFormatsLayout) {
     ASSERT_GE(b.size(), 128u);
     EXPECT_EQ(dword(b, 0), b.size());
     EXPECT_EQ(word(b, 4), 0xA5E0);
-    EXPECT_EQ(word(b, 6), 3);                   // frames
-    EXPECT_EQ(word(b, 8), 5);                   // width
-    EXPECT_EQ(word(b, 10), 3);                  // height
-    EXPECT_EQ(word(b, 12), 32);                 // RGBA
-    EXPECT_EQ(dword(b, 14) & 1, 1u);            // layer opacity is valid
-    EXPECT_TRUE(zeros(b, 20, 8));               // "set be 0"
-    EXPECT_EQ(word(b, 32), 3);                  // colours
-    EXPECT_TRUE(zeros(b, 44, 84));              // for future use
+    EXPECT_EQ(word(b, 6), 3);        // frames
+    EXPECT_EQ(word(b, 8), 5);        // width
+    EXPECT_EQ(word(b, 10), 3);       // height
+    EXPECT_EQ(word(b, 12), 32);      // RGBA
+    EXPECT_EQ(dword(b, 14) & 1, 1u); // layer opacity is valid
+    EXPECT_TRUE(zeros(b, 20, 8));    // "set be 0"
+    EXPECT_EQ(word(b, 32), 3);       // colours
+    EXPECT_TRUE(zeros(b, 44, 84));   // for future use
     size_t offset = 128;
     int layers = 0;
     for (int frame = 0; frame < 3; ++frame) {
