@@ -82,8 +82,10 @@ void printJson(const LayeredAnimation& project) {
     nlohmann::ordered_json palette = nlohmann::ordered_json::array();
     for (const platform::PaletteEntry& colour : project.palette)
         palette.push_back(hexColour(colour));
-    const nlohmann::ordered_json out{{"width", project.width},   {"height", project.height},
-                                     {"layers", std::move(layers)}, {"frames", std::move(frames)},
+    const nlohmann::ordered_json out{{"width", project.width},
+                                     {"height", project.height},
+                                     {"layers", std::move(layers)},
+                                     {"frames", std::move(frames)},
                                      {"palette", std::move(palette)}};
     std::cout << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
