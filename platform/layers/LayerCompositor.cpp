@@ -65,33 +65,50 @@ inline void blendPartial(uint8_t* d, uint32_t s, uint32_t a) {
     blendSourceOver(d, bytes);
 }
 
-// Four pixels at a time: clear runs are skipped and opaque runs copied whole, which
-// is most of a sprite's layers.
+inline void blendPixel(const uint8_t* source, uint8_t* out) {
+    const uint32_t p = load(source), a = alphaOf(p);
+    if (a == 255)
+        store(out, p);
+    else if (a)
+        blendPartial(out, p, a);
+}
+
+// Eight pixels at a time: a clear run is skipped, an opaque run copied whole, and a
+// run of only clear and opaque pixels (most of pixel art) merged without a branch a
+// pixel; only runs with partial alpha blend pixel by pixel.
 void blendRowOpaque(const uint8_t* source, int64_t width, uint8_t* out) {
+    constexpr uint64_t alphas = 0xFF000000FF000000;
     int64_t i = 0;
-    for (; i + 4 <= width; i += 4) {
-        const uint8_t* s = source + i * 4;
-        const uint32_t a0 = s[3], a1 = s[7], a2 = s[11], a3 = s[15];
-        if ((a0 | a1 | a2 | a3) == 0) continue;
-        if ((a0 & a1 & a2 & a3) == 255) {
-            std::memcpy(out + i * 4, s, 16);
+    for (; i + 8 <= width; i += 8) {
+        uint64_t s[4], a[4];
+        std::memcpy(s, source + i * 4, 32);
+        for (int k = 0; k < 4; ++k)
+            a[k] = s[k] & alphas;
+        if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
+        if ((a[0] & a[1] & a[2] & a[3]) == alphas) {
+            std::memcpy(out + i * 4, s, 32);
             continue;
         }
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t p = load(s + k * 4), a = alphaOf(p);
-            if (a == 255)
-                store(out + (i + k) * 4, p);
-            else if (a)
-                blendPartial(out + (i + k) * 4, p, a);
+        // Alpha 0 or 255 everywhere: each alpha byte plus one leaves no low bits.
+        uint64_t partial = 0;
+        for (int k = 0; k < 4; ++k)
+            partial |= ((a[k] >> 24) + 0x0000000100000001) & 0x000000FE000000FE;
+        if (partial == 0) {
+            uint64_t d[4];
+            std::memcpy(d, out + i * 4, 32);
+            for (int k = 0; k < 4; ++k) {
+                // Each pixel's alpha byte spread over all four of its bytes.
+                const uint64_t mask = (a[k] >> 24) * 0x01010101;
+                d[k] = (s[k] & mask) | (d[k] & ~mask);
+            }
+            std::memcpy(out + i * 4, d, 32);
+            continue;
         }
+        for (int k = 0; k < 8; ++k)
+            blendPixel(source + (i + k) * 4, out + (i + k) * 4);
     }
-    for (; i < width; ++i) {
-        const uint32_t p = load(source + i * 4), a = alphaOf(p);
-        if (a == 255)
-            store(out + i * 4, p);
-        else if (a)
-            blendPartial(out + i * 4, p, a);
-    }
+    for (; i < width; ++i)
+        blendPixel(source + i * 4, out + i * 4);
 }
 
 void blendRow(const uint8_t* source, uint8_t opacity, int64_t width, uint8_t* out) {

@@ -115,8 +115,11 @@ TEST(LayerCompositor, ARegionMatchesTheWholeCompositeThere) {
         for (int l = 0; l < 4; ++l) {
             std::vector<uint8_t> bgra;
             for (int64_t i = 0; i < width * height; ++i)
-                bgra.insert(bgra.end(), {uint8_t(i * 29 + l), uint8_t(i * 7 + 80 * l),
-                                         uint8_t(200 - i), alphas[size_t(i * (l + 1) + l) % 10]});
+                // Layer 1 has only clear and opaque pixels, as most pixel art does.
+                bgra.insert(bgra.end(),
+                            {uint8_t(i * 29 + l), uint8_t(i * 7 + 80 * l), uint8_t(200 - i),
+                             l == 1 ? uint8_t(i % 5 == 1 ? 0 : 255)
+                                    : alphas[size_t(i * (l + 1) + l) % 10]});
             animation.layers.push_back({"", true, false, uint8_t(l == 2 ? 77 : 255)});
             animation.frames[0].cels.push_back(Image::make(width, height, std::move(bgra)));
         }
