@@ -37,6 +37,7 @@ web: deps
 
 test: deps format-check debug web fuzz-build
 	ctest --preset debug
+	node --no-experimental-fetch build/wasm/platform/aseprite/project_file_check.js fuzz/corpus/aseprite_file/*
 	cd hosts/web && npm test
 	scripts/fuzz.sh --smoke
 
