@@ -19,6 +19,7 @@ struct AsepriteLimits {
     int64_t maxSide = pngMaxSide;           // canvas width and height, each
     int64_t maxCanvasPixels = pngMaxPixels; // canvas width × height
     int64_t maxLayers = 64;                 // image layers, once groups are flattened
+    int64_t maxLayerChunks = 256;           // layers of every kind, groups included
     int64_t maxFrames = animationMaxFrames;
     // Canvas pixels × (frames + distinct cels): the memory the project and its
     // composite frames take.

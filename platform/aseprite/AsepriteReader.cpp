@@ -185,6 +185,9 @@ Outcome Reader::readChunk(size_t frame, uint16_t type, ByteReader& chunk) {
             return stop;
         if (int64_t(layers_.kept().size()) > limits_.maxLayers)
             return refused("too many layers: more than " + std::to_string(limits_.maxLayers));
+        if (int64_t(layers_.size()) > limits_.maxLayerChunks)
+            return refused("too many layers: more than " + std::to_string(limits_.maxLayerChunks) +
+                           " with groups and layers left out");
         cels_[0].resize(layers_.size());
         hasCel_[0].resize(layers_.size());
         return std::nullopt;

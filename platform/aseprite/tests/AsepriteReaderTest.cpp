@@ -320,6 +320,12 @@ TEST(AsepriteReader, RefusesFilesOverItsLimits) {
              for (int i = 0; i < 62; ++i)
                  f.frames[0].chunks.insert(f.frames[0].chunks.begin() + 1, layerChunk("More"));
          }},
+        {"too many layers: more than 4 with groups and layers left out",
+         [](File& f, AsepriteLimits& l) {
+             l.maxLayerChunks = 4;
+             f.frames[0].chunks.insert(f.frames[0].chunks.begin() + 1,
+                                       {layerChunk("Group", 3, 1), layerChunk("Group", 3, 1)});
+         }},
         {"too many frames: 2 (limit 1)", [](File&, AsepriteLimits& l) { l.maxFrames = 1; }},
         {"animation too large: 2 frames of 4x2 (limit 15 pixels in all frames together)",
          [](File&, AsepriteLimits& l) { l.maxPixels = 15; }},
