@@ -1,37 +1,14 @@
-#include "platform/aseprite/Aseprite.h"
-#include "platform/aseprite/AsepriteBytes.h"
-#include "platform/aseprite/AsepriteCels.h"
+#include "platform/aseprite/AsepriteReader.h"
+
 #include "platform/aseprite/AsepriteFormat.h"
-#include "platform/aseprite/AsepriteLayers.h"
 #include "platform/aseprite/AsepriteNotes.h"
 #include "platform/aseprite/AsepritePalette.h"
-#include "platform/zlib/Zlib.h"
 
-namespace platform {
-
-using namespace aseprite;
-
-namespace {
-
-struct Header {
-    uint32_t fileSize = 0;
-    uint16_t frames = 0, width = 0, height = 0, depth = 0;
-    uint32_t flags = 0;
-    uint16_t speed = 0;
-    uint8_t transparentIndex = 0;
-};
+namespace platform::aseprite {
 
 std::string sizeText(int64_t width, int64_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
-
-// Why reading stopped: the file is malformed (the reason says what, and where), or
-// it is something else that the reason says in full (over a limit, another format).
-struct Stop {
-    std::string reason;
-    bool malformed = true;
-};
-using Outcome = std::optional<Stop>; // absent: carry on
 
 Outcome malformed(std::string reason) {
     return Stop{std::move(reason)};
@@ -41,59 +18,23 @@ Outcome refused(std::string reason) {
     return Stop{std::move(reason), false};
 }
 
-// A chunk reader's error, empty when it worked.
 Outcome fromError(std::string error) {
     return error.empty() ? Outcome() : malformed(std::move(error));
 }
 
-// Reads a whole file front to back, frame by frame and chunk by chunk.
-class Reader {
-  public:
-    Reader(std::span<const uint8_t> bytes, const AsepriteLimits& limits)
-        : bytes_(bytes), limits_(limits) {}
-
-    AsepriteDecodeResult read() {
-        Outcome stop = readHeader();
-        for (size_t f = 0; !stop && f < header_.frames; ++f)
-            if ((stop = readFrame(f)) && stop->malformed)
-                stop->reason = "frame " + std::to_string(f + 1) + ": " + stop->reason;
-        if (!stop && offset_ != bytes_.size())
-            stop =
-                malformed(std::to_string(bytes_.size() - offset_) + " bytes after the last frame");
-        if (!stop && layers_.kept().empty()) stop = refused("no image layers to read");
-        if (stop)
-            return {std::nullopt,
-                    {},
-                    (stop->malformed ? "corrupt .aseprite file: " : "") + stop->reason};
-        return {finish(), std::move(notes_), {}};
-    }
-
-  private:
-    Outcome readHeader();
-    Outcome checkCanvas() const;
-    Outcome readFrame(size_t frame);
-    Outcome readChunk(size_t frame, uint16_t type, ByteReader& chunk);
-    Outcome readCel(size_t frame, ByteReader& chunk);
-    Outcome readImageCel(size_t frame, size_t layer, uint16_t type, int64_t x, int64_t y,
-                         uint8_t opacity, ByteReader& chunk);
-    Outcome keepCel(size_t frame, size_t layer, const StoredCel& cel);
-    LayeredAnimation finish();
-
-    std::span<const uint8_t> bytes_;
-    AsepriteLimits limits_;
-    Header header_;
-    size_t offset_ = 0;
-    LayerTable layers_;
-    std::vector<PaletteEntry> palette_;
-    bool newPaletteSeen_ = false;
-    std::vector<int> durations_;
-    // Each frame's cels by the file's layer index, and which layers had a cel chunk.
-    std::vector<std::vector<ImageRef>> cels_;
-    std::vector<std::vector<bool>> hasCel_;
-    int64_t storedPixels_ = 0;
-    int64_t inflatedBytes_ = 0;
-    std::vector<std::string> notes_;
-};
+AsepriteDecodeResult Reader::read() {
+    Outcome stop = readHeader();
+    for (size_t f = 0; !stop && f < header_.frames; ++f)
+        if ((stop = readFrame(f)) && stop->malformed)
+            stop->reason = "frame " + std::to_string(f + 1) + ": " + stop->reason;
+    if (!stop && offset_ != bytes_.size())
+        stop = malformed(std::to_string(bytes_.size() - offset_) + " bytes after the last frame");
+    if (!stop && layers_.kept().empty()) stop = refused("no image layers to read");
+    if (stop)
+        return {
+            std::nullopt, {}, (stop->malformed ? "corrupt .aseprite file: " : "") + stop->reason};
+    return {finish(), std::move(notes_), {}};
+}
 
 Outcome Reader::readHeader() {
     if (!looksLikeAseprite(bytes_)) return refused("not an .aseprite file");
@@ -212,84 +153,6 @@ Outcome Reader::readChunk(size_t frame, uint16_t type, ByteReader& chunk) {
     }
 }
 
-Outcome Reader::readCel(size_t frame, ByteReader& chunk) {
-    const uint16_t layer = chunk.word();
-    const int16_t x = chunk.signedWord(), y = chunk.signedWord();
-    const uint8_t opacity = chunk.byte();
-    const uint16_t type = chunk.word();
-    const int16_t zIndex = chunk.signedWord();
-    chunk.skip(5);
-    if (chunk.overran()) return malformed("cel chunk too short");
-    const std::string where = "the cel of layer " + std::to_string(layer + 1);
-    if (layer >= layers_.size())
-        return malformed(where + ", but there are " + std::to_string(layers_.size()) + " layers");
-    if (hasCel_[frame][layer]) return malformed("two cels for layer " + std::to_string(layer + 1));
-    hasCel_[frame][layer] = true;
-    const LayerKind kind = layers_[layer].kind;
-    if (kind == LayerKind::group) return malformed(where + ", a group");
-    if (zIndex != 0) addNote(notes_, "cel z-indexes left out (layers composited in their order)");
-    if (type == linkedCel) {
-        const uint16_t source = chunk.word();
-        if (chunk.overran()) return malformed(where + ": linked cel chunk too short");
-        if (source >= frame || !hasCel_[source][layer])
-            return malformed(where + " links to frame " + std::to_string(source + 1) +
-                             ", which is not an earlier frame with a cel on that layer");
-        cels_[frame][layer] = cels_[source][layer];
-        return std::nullopt;
-    }
-    if (type == tilemapCel)
-        return kind == LayerKind::tilemap ? Outcome()
-                                          : malformed(where + ": a tilemap cel on an image layer");
-    if (type != rawCel && type != compressedCel)
-        return malformed(where + " has unknown type " + std::to_string(type));
-    if (kind == LayerKind::tilemap) return malformed(where + ": an image cel on a tilemap layer");
-    if (kind == LayerKind::reference) return std::nullopt;
-    return readImageCel(frame, layer, type, x, y, opacity, chunk);
-}
-
-Outcome Reader::readImageCel(size_t frame, size_t layer, uint16_t type, int64_t x, int64_t y,
-                             uint8_t opacity, ByteReader& chunk) {
-    const std::string where = "the cel of layer " + std::to_string(layer + 1);
-    const int64_t width = chunk.word(), height = chunk.word();
-    if (chunk.overran()) return malformed(where + ": cel chunk too short");
-    if (width == 0 || height == 0)
-        return malformed(where + " is " + sizeText(width, height) + " pixels");
-    const int64_t size = width * height * bytesPerPixel(ColorDepth(header_.depth));
-    if (size > limits_.maxInflatedBytes - inflatedBytes_)
-        return refused("project too large: more than " + std::to_string(limits_.maxInflatedBytes) +
-                       " bytes of cel pixels");
-    inflatedBytes_ += size;
-    const std::span<const uint8_t> data = chunk.take(chunk.remaining());
-    if (type == rawCel) {
-        if (int64_t(data.size()) != size)
-            return malformed(where + " holds " + std::to_string(data.size()) + " bytes, not " +
-                             std::to_string(size) + " for " + sizeText(width, height) + " pixels");
-        return keepCel(frame, layer, {data, x, y, width, height, opacity});
-    }
-    std::vector<uint8_t> inflated(static_cast<size_t>(size));
-    if (auto error = zlibInflate(data, inflated))
-        return malformed(where + " is not " + sizeText(width, height) + " pixels: " + *error);
-    return keepCel(frame, layer, {inflated, x, y, width, height, opacity});
-}
-
-// Places a cel's pixels on the canvas, counting the picture against the limits.
-Outcome Reader::keepCel(size_t frame, size_t layer, const StoredCel& cel) {
-    const int64_t canvas = int64_t(header_.width) * header_.height;
-    if (canvas > limits_.maxPixels - storedPixels_ - int64_t(header_.frames) * canvas)
-        return refused("project too large: more than " + std::to_string(limits_.maxPixels) +
-                       " pixels of cels and frames in all");
-    storedPixels_ += canvas;
-    const ColorDepth depth = ColorDepth(header_.depth);
-    CelColours colours{depth, palette_, std::nullopt};
-    if (depth == ColorDepth::indexed && !layers_[layer].background)
-        colours.transparentIndex = header_.transparentIndex;
-    PlacedCel placed = placeCel(cel, colours, header_.width, header_.height);
-    if (!placed.error.empty())
-        return malformed("the cel of layer " + std::to_string(layer + 1) + ": " + placed.error);
-    cels_[frame][layer] = std::move(placed.picture);
-    return std::nullopt;
-}
-
 LayeredAnimation Reader::finish() {
     LayeredAnimation animation;
     animation.width = header_.width;
@@ -307,14 +170,17 @@ LayeredAnimation Reader::finish() {
     return animation;
 }
 
-} // namespace
+} // namespace platform::aseprite
+
+namespace platform {
 
 bool looksLikeAseprite(std::span<const uint8_t> bytes) {
-    return bytes.size() >= 6 && bytes[4] == (fileMagic & 0xFF) && bytes[5] == fileMagic >> 8;
+    return bytes.size() >= 6 && bytes[4] == (aseprite::fileMagic & 0xFF) &&
+           bytes[5] == aseprite::fileMagic >> 8;
 }
 
 AsepriteDecodeResult decodeAseprite(std::span<const uint8_t> bytes, const AsepriteLimits& limits) {
-    return Reader(bytes, limits).read();
+    return aseprite::Reader(bytes, limits).read();
 }
 
 } // namespace platform
