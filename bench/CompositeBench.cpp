@@ -42,7 +42,8 @@ struct Canvas {
         const platform::Rect fit{150, 0, side * zoom, side * zoom};
         std::vector<uint8_t> squares(size_t(side * side * 4));
         for (int64_t i = 0; i < side * side; ++i)
-            std::memset(&squares[size_t(i * 4)], (i % side / 8 + i / side / 8) % 2 ? 0xCC : 0xFF, 4);
+            std::memset(&squares[size_t(i * 4)], (i % side / 8 + i / side / 8) % 2 ? 0xCC : 0xFF,
+                        4);
         for (const platform::ImageRef& image :
              {platform::Image::make(side, side, std::move(squares)), sprite}) {
             auto view = platform::ImageView::make(fit);

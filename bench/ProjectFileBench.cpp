@@ -49,4 +49,6 @@ void ProjectFile64Frames4Layers128_vs_FramePngs(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ProjectFile64Frames4Layers128_vs_CelPngs)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ProjectFile64Frames4Layers128_vs_FramePngs)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectFile64Frames4Layers128_vs_FramePngs)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -25,7 +25,8 @@ platform::LayeredAnimation project() {
     platform::LayeredAnimation a;
     a.width = 2;
     a.height = 2;
-    a.layers = {{"Back", true, true, 255}, {"Dot", true, false, 255}, {"Note\x1b", false, false, 200}};
+    a.layers = {
+        {"Back", true, true, 255}, {"Dot", true, false, 255}, {"Note\x1b", false, false, 200}};
     a.palette = {{255, 0, 0, 255}, {0, 0, 255, 128}};
     const platform::ImageRef white = pictureFromRows(back);
     a.frames = {{100, {white, pictureFromRows(dotA), pictureFromRows(note)}},
@@ -49,19 +50,21 @@ TEST(LayersCommand, ListsLayersAndFramesAsTextAndJson) {
     const std::string path = writeProject(folder);
     const CommandResult text = runDotloom({"layers", path});
     expectSuccess(text);
-    EXPECT_EQ(lines(text.out),
-              (std::vector<std::string>{path + ": 2x2, 3 layers, 2 frames, 2 colours",
-                                        "layer 1 Back: visible, locked, opacity 255, cels in frames 1-2",
-                                        "layer 2 Dot: visible, opacity 255, cels in frames 1-2",
-                                        "layer 3 Note\\x1b: hidden, opacity 200, a cel in frame 1",
-                                        "frame 1: 100 ms", "frame 2: 250 ms"}));
+    EXPECT_EQ(lines(text.out), (std::vector<std::string>{
+                                   path + ": 2x2, 3 layers, 2 frames, 2 colours",
+                                   "layer 1 Back: visible, locked, opacity 255, cels in frames 1-2",
+                                   "layer 2 Dot: visible, opacity 255, cels in frames 1-2",
+                                   "layer 3 Note\\x1b: hidden, opacity 200, a cel in frame 1",
+                                   "frame 1: 100 ms", "frame 2: 250 ms"}));
     const CommandResult json = runDotloom({"layers", path, "--json"});
     expectSuccess(json);
     const auto parsed = nlohmann::json::parse(json.out);
     EXPECT_EQ(parsed["width"], 2);
-    EXPECT_EQ(parsed["layers"][2],
-              (nlohmann::json{{"name", "Note\x1b"}, {"visible", false}, {"locked", false},
-                              {"opacity", 200}, {"cels", {0}}}));
+    EXPECT_EQ(parsed["layers"][2], (nlohmann::json{{"name", "Note\x1b"},
+                                                   {"visible", false},
+                                                   {"locked", false},
+                                                   {"opacity", 200},
+                                                   {"cels", {0}}}));
     EXPECT_EQ(parsed["layers"][0]["cels"], (nlohmann::json{0, 1}));
     EXPECT_EQ(parsed["frames"], (nlohmann::json{{{"duration", 100}}, {{"duration", 250}}}));
     EXPECT_EQ(parsed["palette"], (nlohmann::json{"FF0000FF", "0000FF80"}));
@@ -74,7 +77,8 @@ TEST(ProjectCommands, AnimAndSheetUseTheComposite) {
     const std::string path = writeProject(folder);
     writePicture(folder / "still.png", back);
     expectSuccess(runDotloom({"anim", path, folder / "still.png", "-o", folder / "out.png"}));
-    CommandResult split = runDotloom({"anim", "split", folder / "out.png", "--outdir", folder / "a"});
+    CommandResult split =
+        runDotloom({"anim", "split", folder / "out.png", "--outdir", folder / "a"});
     expectSuccess(split);
     EXPECT_EQ(lines(split.out), (std::vector<std::string>{folder / "a/frame-0001.png 100",
                                                           folder / "a/frame-0002.png 250",
@@ -95,13 +99,13 @@ TEST(ProjectCommands, AnimAndSheetUseTheComposite) {
                                                           folder / "p/frame-0002.png 250"}));
     EXPECT_EQ(readPicture(folder / "p/frame-0002.png"), composite2);
 
-    expectSuccess(runDotloom({"sheet", path, "-o", folder / "sheet.png", "--columns", "2",
-                              "--json", folder / "sheet.json"}));
+    expectSuccess(runDotloom({"sheet", path, "-o", folder / "sheet.png", "--columns", "2", "--json",
+                              folder / "sheet.json"}));
     const Rows sheet = readPicture(folder / "sheet.png");
     EXPECT_EQ(sheet[0], (std::vector<std::string>{"FF0000FF", "FFFFFFFF", "FFFFFFFF", "FFFFFFFF"}));
-    const auto map = nlohmann::json::parse(std::string(
-        reinterpret_cast<const char*>(readBytes(folder / "sheet.json").data()),
-        readBytes(folder / "sheet.json").size()));
+    const auto map = nlohmann::json::parse(
+        std::string(reinterpret_cast<const char*>(readBytes(folder / "sheet.json").data()),
+                    readBytes(folder / "sheet.json").size()));
     EXPECT_EQ(map["frames"][0]["filename"], "walk.aseprite#1");
     EXPECT_EQ(map["frames"][1]["filename"], "walk.aseprite#2");
 }
@@ -116,11 +120,12 @@ TEST(ProjectCommands, SplitsEveryLayerAndFrame) {
     expectSuccess(split);
     const std::string cels = folder / "cels/";
     EXPECT_EQ(lines(split.out),
-              (std::vector<std::string>{
-                  cels + "layer-01-frame-0001.png 100 Back", cels + "layer-01-frame-0002.png 250 Back",
-                  cels + "layer-02-frame-0001.png 100 Dot", cels + "layer-02-frame-0002.png 250 Dot",
-                  cels + "layer-03-frame-0001.png 100 Note\\x1b",
-                  cels + "layer-03-frame-0002.png 250 Note\\x1b"}));
+              (std::vector<std::string>{cels + "layer-01-frame-0001.png 100 Back",
+                                        cels + "layer-01-frame-0002.png 250 Back",
+                                        cels + "layer-02-frame-0001.png 100 Dot",
+                                        cels + "layer-02-frame-0002.png 250 Dot",
+                                        cels + "layer-03-frame-0001.png 100 Note\\x1b",
+                                        cels + "layer-03-frame-0002.png 250 Note\\x1b"}));
     EXPECT_EQ(readPicture(cels + "layer-02-frame-0002.png"), dotB);
     EXPECT_EQ(readPicture(cels + "layer-03-frame-0001.png"), note);
     EXPECT_EQ(readPicture(cels + "layer-03-frame-0002.png"), (Rows{{".", "."}, {".", "."}}));
@@ -131,16 +136,18 @@ TEST(ProjectCommands, NotesWhatTheReaderLeftOut) {
     TemporaryFolder folder;
     platform::test::File file;
     file.width = 1, file.height = 1;
-    file.frames = {{100,
-                    {platform::test::layerChunk("Body", 3, 1),
-                     platform::test::layerChunk("Arm", 3, 0, 1, 1),
-                     platform::test::imageCel(1, 0, 0, 1, 1, platform::test::rgbaPixels({0xFF0000FF}))}}};
+    file.frames = {
+        {100,
+         {platform::test::layerChunk("Body", 3, 1), platform::test::layerChunk("Arm", 3, 0, 1, 1),
+          platform::test::imageCel(1, 0, 0, 1, 1, platform::test::rgbaPixels({0xFF0000FF}))}}};
     writeBytes(folder / "group.ase", file.bytes());
-    const CommandResult result = runDotloom({"anim", "split", folder / "group.ase", "--outdir", folder / "o"});
+    const CommandResult result =
+        runDotloom({"anim", "split", folder / "group.ase", "--outdir", folder / "o"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(lines(result.err),
               (std::vector<std::string>{
-                  "dotloom: " + folder / "group.ase" + ": note: group 'Body' flattened into the layers inside it",
+                  "dotloom: " + folder / "group.ase" +
+                      ": note: group 'Body' flattened into the layers inside it",
                   "dotloom: " + folder / "group.ase" +
                       ": note: layer 'Arm' uses blend mode multiply, composited as normal"}));
     EXPECT_EQ(readPicture(folder / "o/frame-0001.png"), (Rows{{"FF0000FF"}}));
