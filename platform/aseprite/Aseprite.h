@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// .aseprite / .ase project files, as the format's published specification lays
+// .aseprite / .ase project files, as the format's published documentation lays
 // them out: little-endian, a 128-byte header, then frames of chunks (layers, cels
 // compressed with zlib, palettes).
 namespace platform {
