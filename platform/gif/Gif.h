@@ -20,4 +20,8 @@ AnimationEncodeResult encodeGif(const Animation& animation, int scale = 1);
 // animation limits.
 AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes);
 
+// The first frame alone, for a GIF read as a still picture: the frames after it
+// are not read, so their number and size do not matter.
+AnimationDecodeResult decodeGifFirstFrame(std::span<const uint8_t> bytes);
+
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -49,6 +50,7 @@ struct Decoder {
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     Animation animation;
     std::string error;
+    size_t frameLimit = SIZE_MAX; // frames wanted; the rest of the file is not read
 };
 
 std::string checkScreen(const GifFileType* gif) {
@@ -145,6 +147,7 @@ bool readImage(Decoder& d) {
 bool readRecords(Decoder& d) {
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (d.animation.frames.size() >= d.frameLimit) return true;
         if (DGifGetRecordType(d.gif, &type) != GIF_OK) return false;
         if (type == TERMINATE_RECORD_TYPE) return true;
         if (type == IMAGE_DESC_RECORD_TYPE && !readImage(d)) return false;
@@ -152,9 +155,7 @@ bool readRecords(Decoder& d) {
     }
 }
 
-} // namespace
-
-AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes) {
+AnimationDecodeResult decodeFrames(std::span<const uint8_t> bytes, size_t frameLimit) {
     Source source{bytes};
     int error = 0;
     Reader reader{DGifOpen(&source, readFromSpan, &error)};
@@ -165,11 +166,22 @@ AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes) {
     if (auto problem = checkScreen(reader.gif); !problem.empty()) return failure(problem);
     Decoder d;
     d.gif = reader.gif;
+    d.frameLimit = frameLimit;
     d.canvas = BitmapContext::make(reader.gif->SWidth, reader.gif->SHeight);
     if (!d.canvas) return failure("out of memory");
     if (!readRecords(d)) return failure(d.error.empty() ? reader.error() : d.error);
     if (d.animation.frames.empty()) return failure("corrupt GIF: no frames");
     return {std::move(d.animation), {}};
+}
+
+} // namespace
+
+AnimationDecodeResult decodeGif(std::span<const uint8_t> bytes) {
+    return decodeFrames(bytes, SIZE_MAX);
+}
+
+AnimationDecodeResult decodeGifFirstFrame(std::span<const uint8_t> bytes) {
+    return decodeFrames(bytes, 1);
 }
 
 } // namespace platform
