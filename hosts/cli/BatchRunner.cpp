@@ -38,8 +38,8 @@ void createOutputFolder(const std::string& outdir) {
     if (!fs::is_directory(outdir, error)) throw FileError(outdir, "is not a folder");
 }
 
-std::vector<BatchItem> planBatch(const std::vector<std::string>& inputs,
-                                 const std::string& outdir) {
+std::vector<BatchItem> planBatch(const std::vector<std::string>& inputs, const std::string& outdir,
+                                 const std::string& extension) {
     if (isStandardStream(outdir))
         throw UsageError("--outdir: standard output takes one picture; use -o - with one input");
     std::vector<BatchItem> items;
@@ -47,9 +47,10 @@ std::vector<BatchItem> planBatch(const std::vector<std::string>& inputs,
     for (const std::string& input : inputs) {
         if (isStandardStream(input))
             throw UsageError("standard input has no file name: read it with one input and -o");
-        const std::string name = fs::path(input).filename().string();
+        std::string name = fs::path(input).filename().string();
         if (name.empty() || name == "." || name == "..")
             throw UsageError(input + ": not a file name");
+        if (!extension.empty()) name = fs::path(name).replace_extension(extension).string();
         const auto [known, added] = inputOfName.emplace(name, input);
         if (!added)
             throw UsageError("--outdir: " + known->second + " and " + input +

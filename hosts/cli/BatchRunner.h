@@ -12,10 +12,12 @@ struct BatchItem {
     std::string output;
 };
 
-// The outputs of `inputs` in `outdir`, each keeping its input's file name. Refuses
-// standard input and two inputs with the same name (UsageError) before anything
-// is written, then creates `outdir` if it is missing (FileError if it cannot).
-std::vector<BatchItem> planBatch(const std::vector<std::string>& inputs, const std::string& outdir);
+// The outputs of `inputs` in `outdir`, each keeping its input's file name (with
+// `extension` in place of its own, when given). Refuses standard input and two
+// inputs with the same output name (UsageError) before anything is written, then
+// creates `outdir` if it is missing (FileError if it cannot).
+std::vector<BatchItem> planBatch(const std::vector<std::string>& inputs, const std::string& outdir,
+                                 const std::string& extension = {});
 
 // Creates `outdir` and its parents if missing; FileError if that fails or it is
 // not a folder.

@@ -18,6 +18,7 @@ void registerRunCommands(CLI::App& app);
 void registerSheetCommands(CLI::App& app);
 void registerAnimCommands(CLI::App& app);
 void registerLayersCommand(CLI::App& app);
+void registerPixelateCommand(CLI::App& app);
 void registerHelpCommand(CLI::App& app);
 
 } // namespace dotloom::cli

@@ -11,11 +11,11 @@
 
 namespace dotloom::cli {
 
-std::shared_ptr<FileArguments> FileArguments::addTo(CLI::App& command) {
+std::shared_ptr<FileArguments> FileArguments::addTo(CLI::App& command, const FileKinds& kinds) {
     auto a = std::make_shared<FileArguments>();
     a->jobs_ = std::max(1u, std::thread::hardware_concurrency());
-    command.add_option("IN", a->inputs_, "the sprite PNGs to read; - reads standard input")
-        ->required();
+    a->outdirExtension_ = kinds.outdirExtension;
+    command.add_option("IN", a->inputs_, kinds.inputHelp)->required();
     auto* output = command.add_option(
         "-o,--output", a->output_,
         "the PNG file to write for one IN (may be IN); - writes standard output");
@@ -42,7 +42,7 @@ void FileArguments::run(const Work& work) const {
         work(inputs_.front(), output_);
         return;
     }
-    const std::vector<BatchItem> items = planBatch(inputs_, outdir_);
+    const std::vector<BatchItem> items = planBatch(inputs_, outdir_, outdirExtension_);
     const BatchRunner runner(jobs_, !quiet_ && ::isatty(STDERR_FILENO));
     const size_t failed =
         runner.run(items, [&](const BatchItem& item) { work(item.input, item.output); });

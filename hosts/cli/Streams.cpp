@@ -42,6 +42,10 @@ void writeStandardOutput(std::span<const uint8_t> bytes) {
 
 } // namespace
 
+std::vector<uint8_t> readInputBytes(const std::string& path, size_t limit) {
+    return isStandardStream(path) ? readStandardInput(limit) : readFile(path, limit);
+}
+
 platform::ImageRef readPngInput(const std::string& path) {
     if (!isStandardStream(path)) return readPngFile(path);
     platform::PngDecodeResult decoded = platform::decodePng(readStandardInput(pngFileLimit));

@@ -2,7 +2,9 @@
 
 #include "platform/graphics/Image.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // "-" in place of a file name: standard input for a PNG to read, standard output
 // for one to write. Everything else is a file path.
@@ -16,6 +18,9 @@ inline bool isStandardStream(const std::string& path) {
 inline std::string inputName(const std::string& path) {
     return isStandardStream(path) ? "standard input" : path;
 }
+
+// The bytes of a file or of standard input, at most `limit` of them.
+std::vector<uint8_t> readInputBytes(const std::string& path, size_t limit);
 
 // A PNG from a file or from standard input, within the same size limit.
 // Failures are FileErrors naming the file or "standard input".

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     dotloom::cli::registerSheetCommands(app);
     dotloom::cli::registerAnimCommands(app);
     dotloom::cli::registerLayersCommand(app);
+    dotloom::cli::registerPixelateCommand(app);
     dotloom::cli::registerHelpCommand(app);
     return run(app, argc, argv);
 }

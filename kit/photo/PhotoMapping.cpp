@@ -45,8 +45,12 @@ int bayerSize(PhotoDither dither) {
 }
 
 // A pixel between two palette colours shows one or the other by the pattern: the
-// nearest colour, and the one whose line from it passes closest to the pixel.
-// `towardLighter` is how far along that line, from the darker to the lighter.
+// nearest colour, and the one whose mix with it comes closest to the pixel, with a
+// penalty for pairing far-apart colours (a speck of a distant colour stands out
+// more than the mix gains). `towardLighter` is how far along their line, from the
+// darker to the lighter, the pixel lies.
+constexpr float pairPenalty = 0.1f;
+
 size_t orderedChoice(const MappedPalette& palette, const PerceptualColor& p, float threshold) {
     const size_t first = palette.nearest(p);
     const PerceptualColor& c1 = palette.points[first];
@@ -64,7 +68,7 @@ size_t orderedChoice(const MappedPalette& palette, const PerceptualColor& p, flo
             0.0f, 1.0f);
         const PerceptualColor onLine{c1.lightness + t * d.lightness, c1.a + t * d.a,
                                      c1.b + t * d.b};
-        const float distance = squaredDistance(onLine, p);
+        const float distance = squaredDistance(onLine, p) + pairPenalty * length;
         if (second == first || distance < secondDistance)
             second = i, secondDistance = distance, along = t;
     }
