@@ -117,7 +117,7 @@ size_t nearest(const std::vector<PerceptualColor>& centres, const PerceptualColo
 // mean of its samples. A centre left without samples is dropped.
 std::vector<PerceptualColor> refineByKMeans(const Samples& samples,
                                             std::vector<PerceptualColor> centres) {
-    constexpr int rounds = 8;
+    constexpr int rounds = 16;
     std::vector<size_t> owner(samples.size(), SIZE_MAX);
     for (int round = 0; round < rounds; ++round) {
         bool changed = false;
