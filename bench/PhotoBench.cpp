@@ -5,41 +5,13 @@
 #include "kit/photo/PhotoDownscale.h"
 #include "kit/photo/PhotoPixelator.h"
 #include "platform/photo/Photo.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
+#include "platform/photo/tests/JpegFile.h"
 
 namespace {
 
-std::vector<uint8_t> jpegOf(const platform::Image& image) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(image.pixel(0, info.next_scanline));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
-
 void PhotoToSprite12Megapixels(benchmark::State& state) {
-    static const std::vector<uint8_t> jpeg = jpegOf(*bench::render(4000, 3000, bench::portrait));
+    static const std::vector<uint8_t> jpeg =
+        platform::test::jpegFile(*bench::render(4000, 3000, bench::portrait), {.quality = 90});
     dotloom::PixelateOptions options;
     options.colors = 16;
     bench::versusBaseline(

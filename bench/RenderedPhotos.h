@@ -31,8 +31,11 @@ inline platform::ImageRef render(int64_t width, int64_t height,
         for (int64_t x = 0; x < width; ++x, out += 4) {
             grain ^= grain << 13, grain ^= grain >> 17, grain ^= grain << 5;
             const double noise = double(grain % 1000) / 1000 * 8 - 4;
-            const Rgb c = colour((double(x) + 0.5) / double(width), (double(y) + 0.5) / double(height));
-            const auto channel = [noise](double v) { return uint8_t(std::clamp(v + noise, 0.0, 255.0)); };
+            const Rgb c =
+                colour((double(x) + 0.5) / double(width), (double(y) + 0.5) / double(height));
+            const auto channel = [noise](double v) {
+                return uint8_t(std::clamp(v + noise, 0.0, 255.0));
+            };
             out[0] = channel(c.b), out[1] = channel(c.g), out[2] = channel(c.r), out[3] = 255;
         }
     return platform::Image::make(width, height, std::move(bgra));

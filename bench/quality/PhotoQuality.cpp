@@ -12,12 +12,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -106,8 +106,8 @@ void runPillow(std::vector<Row>& rows, const fs::path& folder) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string source = (folder / (std::to_string(i) + ".png")).string();
         const auto png = platform::encodePng(*eightBit(rows[i].small));
-        std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                      std::streamsize(png->size()));
+        std::ofstream(source, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
         rows[i].pillowResult = (folder / (std::to_string(i) + "-pillow.png")).string();
         jobs << source << ' ' << rows[i].colours << ' ' << rows[i].pillowResult << '\n';
     }
@@ -135,9 +135,14 @@ int main(int argc, char** argv) {
             const LinearPicture small =
                 downscalePhoto(PhotoPixels::of(*photo.image), {side, side}, PhotoFit::cover);
             for (int colours : {8, 16})
-                rows.push_back({photo.name, side, colours, small,
+                rows.push_back({photo.name,
+                                side,
+                                colours,
+                                small,
                                 ours(small, colours, PerceptualSpace::oklab),
-                                ours(small, colours, PerceptualSpace::cielab), 0, {}});
+                                ours(small, colours, PerceptualSpace::cielab),
+                                0,
+                                {}});
         }
     char folder[] = "/tmp/dotloom-quality-XXXXXX";
     if (!::mkdtemp(folder)) return 2;

@@ -83,4 +83,13 @@ LinearRgb linearFromPerceptual(PerceptualSpace space, const PerceptualColor& col
     return space == PerceptualSpace::oklab ? linearFromOklab(color) : linearFromCielab(color);
 }
 
+size_t nearestColor(const std::vector<PerceptualColor>& colors, const PerceptualColor& c) {
+    size_t best = 0;
+    float bestDistance = squaredDistance(colors[0], c);
+    for (size_t i = 1; i < colors.size(); ++i)
+        if (const float d = squaredDistance(colors[i], c); d < bestDistance)
+            best = i, bestDistance = d;
+    return best;
+}
+
 } // namespace dotloom

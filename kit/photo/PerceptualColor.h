@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 // Colours in a perceptual space, where straight-line distance follows how different
 // two colours look. Both spaces are scaled so that lightness runs from 0 (black) to
@@ -30,5 +32,8 @@ inline float squaredDistance(const PerceptualColor& p, const PerceptualColor& q)
     const float dl = p.lightness - q.lightness, da = p.a - q.a, db = p.b - q.b;
     return dl * dl + da * da + db * db;
 }
+
+// The index of the colour nearest `c` (the first of equals); `colors` is not empty.
+size_t nearestColor(const std::vector<PerceptualColor>& colors, const PerceptualColor& c);
 
 } // namespace dotloom

@@ -21,14 +21,7 @@ struct MappedPalette {
             }
     }
 
-    size_t nearest(const PerceptualColor& c) const {
-        size_t best = 0;
-        float bestDistance = squaredDistance(points[0], c);
-        for (size_t i = 1; i < points.size(); ++i)
-            if (const float d = squaredDistance(points[i], c); d < bestDistance)
-                best = i, bestDistance = d;
-        return best;
-    }
+    size_t nearest(const PerceptualColor& c) const { return nearestColor(points, c); }
 };
 
 // The Bayer matrix: each quadrant of the 2n matrix is the n matrix times four plus

@@ -104,15 +104,6 @@ std::vector<PerceptualColor> splitIntoBoxes(Samples samples, int count) {
     return means;
 }
 
-size_t nearest(const std::vector<PerceptualColor>& centres, const PerceptualColor& c) {
-    size_t best = 0;
-    float bestDistance = squaredDistance(centres[0], c);
-    for (size_t i = 1; i < centres.size(); ++i)
-        if (const float d = squaredDistance(centres[i], c); d < bestDistance)
-            best = i, bestDistance = d;
-    return best;
-}
-
 // Lloyd's rounds: each sample joins its nearest centre, each centre moves to the
 // mean of its samples. A centre left without samples is dropped.
 std::vector<PerceptualColor> refineByKMeans(const Samples& samples,
@@ -123,7 +114,7 @@ std::vector<PerceptualColor> refineByKMeans(const Samples& samples,
         bool changed = false;
         std::vector<Moments> moments(centres.size());
         for (size_t i = 0; i < samples.size(); ++i) {
-            const size_t centre = nearest(centres, samples[i]);
+            const size_t centre = nearestColor(centres, samples[i]);
             changed = changed || centre != owner[i];
             owner[i] = centre;
             moments[centre].add(samples[i]);

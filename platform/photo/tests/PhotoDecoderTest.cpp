@@ -62,9 +62,9 @@ TEST(PhotoDecoder, TurnsPhotosUprightByTheirExifOrientation) {
         EXPECT_EQ(decodedRows(pngFile(*stored, orientation)), upright[size_t(orientation - 1)])
             << "orientation " << orientation;
     const ImageRef big = enlarged(picture({"rgb", "kwk"}), 16);
-    EXPECT_EQ(decodedRows(jpegFile(*big, {.orientation = 6}), 16, 24),
+    EXPECT_EQ(decodedRows(jpegFile(*big, {.exif = exifBlock(6, true)}), 16, 24),
               (std::vector<std::string>{"kr", "wg", "kb"}));
-    EXPECT_EQ(decodedRows(jpegFile(*big, {.orientation = 3}), 16, 24),
+    EXPECT_EQ(decodedRows(jpegFile(*big, {.exif = exifBlock(3)}), 16, 24),
               (std::vector<std::string>{"kwk", "bgr"}));
     EXPECT_EQ(decodedRows(webpFile(*stored, 8)), upright[7]);
 }
