@@ -14,16 +14,6 @@ double decode(double encoded) {
     return portable::power2point4((encoded + 0.055) / 1.055);
 }
 
-const std::array<float, 256>& decodedTable() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> values{};
-        for (int v = 0; v < 256; ++v)
-            values[size_t(v)] = float(decode(v / 255.0));
-        return values;
-    }();
-    return table;
-}
-
 // Where value v stops being the nearest and v + 1 starts: half way in sRGB.
 const std::array<double, 255>& roundingThresholds() {
     static const std::array<double, 255> table = [] {
@@ -37,8 +27,18 @@ const std::array<double, 255>& roundingThresholds() {
 
 } // namespace
 
+const std::array<float, 256>& linearFromSrgbTable() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> values{};
+        for (int v = 0; v < 256; ++v)
+            values[size_t(v)] = float(decode(v / 255.0));
+        return values;
+    }();
+    return table;
+}
+
 float linearFromSrgb(uint8_t channel) {
-    return decodedTable()[channel];
+    return linearFromSrgbTable()[channel];
 }
 
 uint8_t srgbFromLinear(double linear) {

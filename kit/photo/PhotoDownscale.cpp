@@ -57,19 +57,45 @@ Placement placementOf(int64_t photoWidth, int64_t photoHeight, PixelSize size, P
     return p;
 }
 
-// One row of the photo, columns [first, end), premultiplied in linear light.
-void linearRow(const PhotoPixels& photo, int64_t y, int64_t first, int64_t end, float* out) {
-    const uint8_t* pixel = photo.bytes.data() + size_t((y * photo.width + first) * 4);
-    const bool rgba = photo.order == ChannelOrder::rgba;
-    for (int64_t x = first; x < end; ++x, pixel += 4, out += 4) {
-        const float alpha = float(pixel[3]) * (1.0f / 255);
-        const uint8_t red = rgba ? pixel[0] : pixel[2], blue = rgba ? pixel[2] : pixel[0];
-        out[0] = linearFromSrgb(red) * alpha;
-        out[1] = linearFromSrgb(pixel[1]) * alpha;
-        out[2] = linearFromSrgb(blue) * alpha;
-        out[3] = alpha;
+// Premultiplied linear light added up over runs of pixels, one row at a time. `Red`
+// and `Blue` are the channels' places in a pixel.
+template <size_t Red, size_t Blue> class RowSummer {
+  public:
+    explicit RowSummer(const uint8_t* row) : row_(row), linear_(linearFromSrgbTable()) {}
+
+    void add(int64_t x, float weight) {
+        const uint8_t* p = row_ + x * 4;
+        if (p[3] == 255) {
+            sums_[0] += linear_[p[Red]] * weight, sums_[1] += linear_[p[1]] * weight;
+            sums_[2] += linear_[p[Blue]] * weight, sums_[3] += weight;
+        } else if (p[3] > 0) {
+            const float w = float(p[3]) * (1.0f / 255) * weight;
+            sums_[0] += linear_[p[Red]] * w, sums_[1] += linear_[p[1]] * w;
+            sums_[2] += linear_[p[Blue]] * w, sums_[3] += w;
+        }
     }
-}
+
+    // Pixels [from, to), all of one weight: summed first and weighed once, the
+    // inner loop of a large downscale.
+    void addRun(int64_t from, int64_t to, float weight) {
+        RowSummer run(row_);
+        for (int64_t x = from; x < to; ++x)
+            run.add(x, 1);
+        for (int c = 0; c < 4; ++c)
+            sums_[c] += run.sums_[c] * weight;
+    }
+
+    // The sums over one cell's columns, then starts again.
+    void take(float* out) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = sums_[c], sums_[c] = 0;
+    }
+
+  private:
+    const uint8_t* row_;
+    const std::array<float, 256>& linear_;
+    float sums_[4] = {0, 0, 0, 0};
+};
 
 // Sums of premultiplied linear light over each sprite cell, one source row at a time:
 // across the row first, then into the rows of cells that row covers.
@@ -81,18 +107,19 @@ class AreaAverager {
           sums_(size_t(p.width * p.height * 4), 0.0f) {}
 
     void run() {
-        first_ = columns_.front().first;
-        const int64_t end = columns_.back().first + int64_t(columns_.back().weights.size());
-        std::vector<float> row(size_t((end - first_) * 4));
         std::vector<float> across(columns_.size() * 4);
+        int64_t rowSummed = -1;
         for (size_t j = 0; j < rows_.size(); ++j) {
             const Cover& cover = rows_[j];
             for (size_t k = 0; k < cover.weights.size(); ++k) {
                 const int64_t y = cover.first + int64_t(k);
-                if (y != rowInBuffer_) {
-                    linearRow(photo_, y, first_, end, row.data());
-                    sumAcross(row.data(), across.data());
-                    rowInBuffer_ = y;
+                if (y != rowSummed) {
+                    const uint8_t* row = photo_.bytes.data() + size_t(y * photo_.width * 4);
+                    if (photo_.order == ChannelOrder::rgba)
+                        sumAcross(RowSummer<0, 2>(row), across.data());
+                    else
+                        sumAcross(RowSummer<2, 0>(row), across.data());
+                    rowSummed = y;
                 }
                 addRow(across, cover.weights[k], &sums_[j * across.size()]);
             }
@@ -102,16 +129,14 @@ class AreaAverager {
     const std::vector<float>& sums() const { return sums_; }
 
   private:
-    // `row` starts at column first_.
-    void sumAcross(const float* row, float* out) const {
+    // Inside a cell every column but the first and last covers it whole, with one weight.
+    template <class Summer> void sumAcross(Summer summer, float* out) const {
         for (const Cover& cover : columns_) {
-            float r = 0, g = 0, b = 0, a = 0;
-            const float* pixel = row + (cover.first - first_) * 4;
-            for (const float w : cover.weights) {
-                r += pixel[0] * w, g += pixel[1] * w, b += pixel[2] * w, a += pixel[3] * w;
-                pixel += 4;
-            }
-            out[0] = r, out[1] = g, out[2] = b, out[3] = a;
+            const int64_t n = int64_t(cover.weights.size());
+            summer.add(cover.first, cover.weights.front());
+            if (n > 2) summer.addRun(cover.first + 1, cover.first + n - 1, cover.weights[1]);
+            if (n > 1) summer.add(cover.first + n - 1, cover.weights.back());
+            summer.take(out);
             out += 4;
         }
     }
@@ -124,8 +149,6 @@ class AreaAverager {
     const PhotoPixels& photo_;
     std::vector<Cover> columns_, rows_;
     std::vector<float> sums_;
-    int64_t first_ = 0;
-    int64_t rowInBuffer_ = -1;
 };
 
 } // namespace
