@@ -61,6 +61,7 @@ fuzz: deps fuzz-build
 
 bench: deps release
 	build/release/bench/dotloom_bench
+	build/release/bench/quality/dotloom_photo_quality
 
 run: deps release web
 	@echo "The command is build/release/bin/dotloom; try 'dotloom palette show dl16'."
