@@ -19,9 +19,12 @@ std::shared_ptr<FileArguments> FileArguments::addTo(CLI::App& command, const Fil
     auto* output = command.add_option(
         "-o,--output", a->output_,
         "the PNG file to write for one IN (may be IN); - writes standard output");
+    const std::string named = kinds.outdirExtension.empty()
+                                  ? "each keeping its file name"
+                                  : "each named after it with " + kinds.outdirExtension;
     auto* outdir = command.add_option("--outdir", a->outdir_,
-                                      "the folder for the outputs of several INs, each keeping its "
-                                      "file name (created if missing)");
+                                      "the folder for the outputs of several INs, " + named +
+                                          " (created if missing)");
     output->excludes(outdir);
     outdir->excludes(output);
     command.add_option("-j,--jobs", a->jobs_, "files done at once with --outdir")
