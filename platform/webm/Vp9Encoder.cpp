@@ -46,8 +46,8 @@ Vp9Encoder::~Vp9Encoder() {
     if (open_) vpx_codec_destroy(&codec_);
 }
 
-std::vector<uint8_t> Vp9Encoder::encode(const vpx_image_t& picture, int64_t startMs,
-                                        int durationMs, bool keyFrame) {
+std::vector<uint8_t> Vp9Encoder::encode(const vpx_image_t& picture, int64_t startMs, int durationMs,
+                                        bool keyFrame) {
     if (!error_.empty()) return {};
     const vpx_enc_frame_flags_t flags = keyFrame ? VPX_EFLAG_FORCE_KF : 0;
     if (vpx_codec_encode(&codec_, &picture, startMs, unsigned(durationMs), flags,

@@ -36,7 +36,7 @@ void skipColourConfig(BitReader& bits, uint32_t profile) {
     if (profile >= 2) bits.read(1); // ten or twelve bit
     const uint32_t colourSpace = bits.read(3);
     if (colourSpace != colourSpaceRgb) {
-        bits.read(1);                          // range
+        bits.read(1);                                   // range
         if (profile == 1 || profile == 3) bits.read(3); // subsampling, reserved
     } else if (profile == 1 || profile == 3) {
         bits.read(1);

@@ -23,10 +23,10 @@ AnimationEncodeResult encodeWebm(const Animation& animation,
 
 struct WebmDecodeResult {
     std::optional<Animation> animation;
-    std::string codec;       // the video track's codec id, "V_VP9" for VP9
-    bool hasAlpha = false;   // the track is marked as having alpha
-    bool hasAudio = false;   // any audio track
-    int64_t durationMs = 0;  // the segment's duration, or the frames' when absent
+    std::string codec;      // the video track's codec id, "V_VP9" for VP9
+    bool hasAlpha = false;  // the track is marked as having alpha
+    bool hasAudio = false;  // any audio track
+    int64_t durationMs = 0; // the segment's duration, or the frames' when absent
     std::string error;
 };
 

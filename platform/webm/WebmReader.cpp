@@ -104,7 +104,9 @@ class FrameCollector : public webm::Callback {
         return ok();
     }
 
-    int64_t milliseconds(double units) const { return int64_t(units * double(timecodeScale) / 1e6); }
+    int64_t milliseconds(double units) const {
+        return int64_t(units * double(timecodeScale) / 1e6);
+    }
 
   private:
     std::optional<uint64_t> videoTrack_;
@@ -205,8 +207,7 @@ std::optional<std::string> pictureProblem(const vpx_image_t& colour, const vpx_i
                                           const Animation& so_far) {
     if (alpha && (alpha->d_w != colour.d_w || alpha->d_h != colour.d_h))
         return "the alpha stream's pictures are not the video's size";
-    if (!so_far.frames.empty() &&
-        (so_far.width() != colour.d_w || so_far.height() != colour.d_h))
+    if (!so_far.frames.empty() && (so_far.width() != colour.d_w || so_far.height() != colour.d_h))
         return "the video changes its picture size";
     const int64_t pixels = int64_t(so_far.frames.size() + 1) * colour.d_w * colour.d_h;
     if (pixels > animationMaxPixels)
@@ -231,8 +232,7 @@ WebmDecodeResult decodeFrames(const FrameCollector& collected) {
         if (!colour) continue;
         if (auto problem = pictureProblem(*colour, alpha, animation))
             return failure(*problem, &collected);
-        ImageRef image =
-            Image::make(colour->d_w, colour->d_h, vp9::bgraFromPlanes(*colour, alpha));
+        ImageRef image = Image::make(colour->d_w, colour->d_h, vp9::bgraFromPlanes(*colour, alpha));
         animation.frames.push_back({std::move(image), 0});
         starts.push_back(frame.startMs);
     }

@@ -40,9 +40,9 @@ std::optional<std::string> sizeProblem(const WebPData& data) {
         return std::to_string(frames) + " frames (limit " + std::to_string(animationMaxFrames) +
                ")";
     if (width > pngMaxSide || height > pngMaxSide || frames * width * height > animationMaxPixels)
-        return "WebP too large: " + std::to_string(frames) + " frames of " +
-               std::to_string(width) + "x" + std::to_string(height) + " (limit " +
-               std::to_string(animationMaxPixels) + " pixels in all frames together)";
+        return "WebP too large: " + std::to_string(frames) + " frames of " + std::to_string(width) +
+               "x" + std::to_string(height) + " (limit " + std::to_string(animationMaxPixels) +
+               " pixels in all frames together)";
     return std::nullopt;
 }
 

@@ -72,7 +72,8 @@ AnimationEncodeResult encodeWebp(const Image& image, WebpEffort effort) {
     if (encoded)
         result.bytes.assign(writer.mem, writer.mem + writer.size);
     else
-        result.error = "the WebP encoder failed (error " + std::to_string(picture->error_code) + ")";
+        result.error =
+            "the WebP encoder failed (error " + std::to_string(picture->error_code) + ")";
     WebPMemoryWriterClear(&writer);
     return result;
 }
@@ -98,8 +99,9 @@ AnimationEncodeResult encodeAnimatedWebp(const Animation& animation, WebpEffort 
         Picture picture = pictureOf(*frame.image);
         if (!picture) return {{}, "out of memory"};
         if (!WebPAnimEncoderAdd(encoder.get(), picture.get(), timestamp, &config))
-            return {{}, std::string("the WebP encoder failed: ") +
-                            WebPAnimEncoderGetError(encoder.get())};
+            return {{},
+                    std::string("the WebP encoder failed: ") +
+                        WebPAnimEncoderGetError(encoder.get())};
         timestamp += frame.durationMs;
     }
     // A last call without a picture closes the final frame at its end time.
@@ -107,8 +109,8 @@ AnimationEncodeResult encodeAnimatedWebp(const Animation& animation, WebpEffort 
     WebPDataInit(&data);
     if (!WebPAnimEncoderAdd(encoder.get(), nullptr, timestamp, nullptr) ||
         !WebPAnimEncoderAssemble(encoder.get(), &data))
-        return {{}, std::string("the WebP encoder failed: ") +
-                        WebPAnimEncoderGetError(encoder.get())};
+        return {{},
+                std::string("the WebP encoder failed: ") + WebPAnimEncoderGetError(encoder.get())};
     AnimationEncodeResult result{{data.bytes, data.bytes + data.size}, {}};
     WebPDataClear(&data);
     return result;

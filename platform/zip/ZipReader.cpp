@@ -30,7 +30,8 @@ std::optional<std::string> readEntry(zip_t* archive, zip_uint64_t index, ZipEntr
     if (!file) return std::string(zip_strerror(archive));
     size_t got = 0;
     while (got < entry.bytes.size()) {
-        const zip_int64_t n = zip_fread(file.get(), entry.bytes.data() + got, entry.bytes.size() - got);
+        const zip_int64_t n =
+            zip_fread(file.get(), entry.bytes.data() + got, entry.bytes.size() - got);
         if (n < 0) return std::string(zip_file_strerror(file.get()));
         if (n == 0) return std::string("shorter than its header says");
         got += size_t(n);
@@ -79,7 +80,8 @@ ZipReadResult readZip(std::span<const uint8_t> bytes) {
     Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!archive) {
         zip_source_free(source);
-        ZipReadResult result = failure(std::string("not a ZIP archive: ") + zip_error_strerror(&error));
+        ZipReadResult result =
+            failure(std::string("not a ZIP archive: ") + zip_error_strerror(&error));
         zip_error_fini(&error);
         return result;
     }

@@ -1,6 +1,6 @@
+#include "platform/webm/Webm.h"
 #include "platform/animation/tests/AnimationFixtures.h"
 #include "platform/webm/Vp9FrameSize.h"
-#include "platform/webm/Webm.h"
 
 #include <cstdlib>
 
@@ -59,7 +59,8 @@ TEST(Webm, RoundTripsVp9WithAlpha) {
             for (const AnimationFrame& frame : set.animation.frames)
                 total += frame.durationMs;
             EXPECT_EQ(back.durationMs, total);
-            if (quality == WebmQuality::lossless) expectCloseFrames(*back.animation, set.animation, 8);
+            if (quality == WebmQuality::lossless)
+                expectCloseFrames(*back.animation, set.animation, 8);
         }
 }
 

@@ -1,5 +1,5 @@
-#include "platform/animation/tests/AnimationFixtures.h"
 #include "platform/webp/Webp.h"
+#include "platform/animation/tests/AnimationFixtures.h"
 
 using namespace platform;
 using namespace platform::test;
@@ -28,8 +28,7 @@ TEST(Webp, RoundTripsStillsAndAnimationsExactly) {
             EXPECT_TRUE(back.animated);
             EXPECT_EQ(back.loopCount, 0);
             for (size_t i = 0; i < set.animation.frames.size(); ++i)
-                EXPECT_EQ(back.animation->frames[i].durationMs,
-                          set.animation.frames[i].durationMs);
+                EXPECT_EQ(back.animation->frames[i].durationMs, set.animation.frames[i].durationMs);
         }
 }
 
