@@ -11,7 +11,11 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
     std::vector<char32_t> out;
     for (size_t i = 0; i < text.size();) {
         const auto lead = uint8_t(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        const int length = lead < 0x80         ? 1
+                           : (lead >> 5) == 6  ? 2
+                           : (lead >> 4) == 14 ? 3
+                           : (lead >> 3) == 30 ? 4
+                                               : 0;
         if (length == 0 || i + size_t(length) > text.size()) return std::nullopt;
         char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
@@ -60,11 +64,10 @@ bool isModifier(char32_t cp) {
 // The blocks emoji are drawn from, and the few older symbols that are emoji.
 bool isEmojiBase(char32_t cp) {
     static constexpr char32_t ranges[][2] = {
-        {0x1F000, 0x1FAFF}, {0x2600, 0x27BF}, {0x2300, 0x23FF}, {0x2B00, 0x2BFF},
-        {0x2190, 0x21FF},   {0x2900, 0x297F}, {0x25A0, 0x25FF}, {0x3030, 0x3030},
-        {0x303D, 0x303D},   {0x3297, 0x3297}, {0x3299, 0x3299}, {0x00A9, 0x00A9},
-        {0x00AE, 0x00AE},   {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122},
-        {0x2139, 0x2139},   {0x24C2, 0x24C2}};
+        {0x1F000, 0x1FAFF}, {0x2600, 0x27BF}, {0x2300, 0x23FF}, {0x2B00, 0x2BFF}, {0x2190, 0x21FF},
+        {0x2900, 0x297F},   {0x25A0, 0x25FF}, {0x3030, 0x3030}, {0x303D, 0x303D}, {0x3297, 0x3297},
+        {0x3299, 0x3299},   {0x00A9, 0x00A9}, {0x00AE, 0x00AE}, {0x203C, 0x203C}, {0x2049, 0x2049},
+        {0x2122, 0x2122},   {0x2139, 0x2139}, {0x24C2, 0x24C2}};
     for (const auto& range : ranges)
         if (cp >= range[0] && cp <= range[1]) return true;
     return false;

@@ -27,8 +27,9 @@ void checkRecorded(const ManifestSticker& sticker, const PackFile& file,
                        (info->width == sticker.width && info->height == sticker.height &&
                         info->animated() == sticker.animated));
     if (!same)
-        problems.push_back({file.path, "pack-json",
-                            "differs from what pack.json records of it (size, bytes or animation)"});
+        problems.push_back(
+            {file.path, "pack-json",
+             "differs from what pack.json records of it (size, bytes or animation)"});
 }
 
 void checkStickers(const PackManifest& manifest, const PackFiles& files, const StickerRules& rules,
@@ -41,7 +42,8 @@ void checkStickers(const PackManifest& manifest, const PackFiles& files, const S
             continue;
         }
         std::optional<StickerFileInfo> info;
-        for (PackProblem& problem : checkStickerFile(sticker.file, file->bytes, rules, probe, &info))
+        for (PackProblem& problem :
+             checkStickerFile(sticker.file, file->bytes, rules, probe, &info))
             problems.push_back(std::move(problem));
         checkRecorded(sticker, *file, info, problems);
     }
@@ -63,8 +65,10 @@ PackProblems checkManifestPack(const PackFiles& files, const StickerRules& rules
                                const StickerProbe& probe) {
     const PackFile* file = findFile(files, packManifestName);
     if (!file) return {{packManifestName, "missing", "is missing"}};
-    if (file->bytes.size() > manifestMaxBytes) return {{packManifestName, "contents", "is too large"}};
-    const ManifestReadResult read = readManifest(std::string(file->bytes.begin(), file->bytes.end()));
+    if (file->bytes.size() > manifestMaxBytes)
+        return {{packManifestName, "contents", "is too large"}};
+    const ManifestReadResult read =
+        readManifest(std::string(file->bytes.begin(), file->bytes.end()));
     if (!read.manifest) return {{packManifestName, "contents", read.error}};
     const PackManifest& manifest = *read.manifest;
     PackProblems problems;
@@ -73,7 +77,8 @@ PackProblems checkManifestPack(const PackFiles& files, const StickerRules& rules
                             "is a pack for " + std::string(rawValue(manifest.target)) + ", not " +
                                 std::string(rawValue(rules.target))});
     checkStickerCount(manifest.stickers.size(), rules, packManifestName, problems);
-    checkName(manifest.title, rules.pack.maxTitleLength, "title", "title", packManifestName, problems);
+    checkName(manifest.title, rules.pack.maxTitleLength, "title", "title", packManifestName,
+              problems);
     checkName(manifest.author, rules.pack.maxAuthorLength, "author", "author", packManifestName,
               problems);
     checkStickers(manifest, files, rules, probe, problems);
@@ -83,7 +88,8 @@ PackProblems checkManifestPack(const PackFiles& files, const StickerRules& rules
 
 } // namespace
 
-PackProblems checkPack(const PackFiles& files, const StickerRules& rules, const StickerProbe& probe) {
+PackProblems checkPack(const PackFiles& files, const StickerRules& rules,
+                       const StickerProbe& probe) {
     if (rules.target == StickerTarget::whatsapp) return checkWhatsAppPack(files, rules, probe);
     return checkManifestPack(files, rules, probe);
 }

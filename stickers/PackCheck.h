@@ -10,6 +10,7 @@
 // emoji, names, tray icon or cover, and every sticker file.
 namespace dotloom::stickers {
 
-PackProblems checkPack(const PackFiles& files, const StickerRules& rules, const StickerProbe& probe);
+PackProblems checkPack(const PackFiles& files, const StickerRules& rules,
+                       const StickerProbe& probe);
 
 } // namespace dotloom::stickers

@@ -55,7 +55,8 @@ void checkName(const std::string& text, int maxLength, const std::string& rule,
     else if (maxLength && *length > size_t(maxLength))
         problems.push_back({file, rule,
                             "the " + label + " has " + std::to_string(*length) +
-                                " characters; at most " + std::to_string(maxLength) + " are allowed"});
+                                " characters; at most " + std::to_string(maxLength) +
+                                " are allowed"});
 }
 
 } // namespace dotloom::stickers

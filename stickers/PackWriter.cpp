@@ -37,8 +37,8 @@ StickerFile pictureFile(const PackRequest& request, int64_t side, SizeRule rule,
         refused.error = fitted.error;
         return refused;
     }
-    return encodeWithinLimit(*fitted.animation, StickerFormat::png, limit,
-                             rawValue(request.target), encoder);
+    return encodeWithinLimit(*fitted.animation, StickerFormat::png, limit, rawValue(request.target),
+                             encoder);
 }
 
 class PackBuilder {
@@ -56,14 +56,14 @@ class PackBuilder {
         if (rules_.pack.traySide && !addPicture("tray.png", rules_.pack.traySide, SizeRule::exact,
                                                 rules_.pack.trayBytes, result_.manifest.tray))
             return std::move(result_);
-        if (rules_.pack.cover &&
-            !addPicture("cover.png", rules_.width, rules_.sizeRule, rules_.stillBytes,
-                        result_.manifest.cover))
+        if (rules_.pack.cover && !addPicture("cover.png", rules_.width, rules_.sizeRule,
+                                             rules_.stillBytes, result_.manifest.cover))
             return std::move(result_);
         result_.files.push_back({packManifestName, bytesOf(writeManifest(result_.manifest))});
         if (request_.target == StickerTarget::whatsapp)
-            result_.files.insert(result_.files.begin(),
-                                 {whatsAppContentsName, bytesOf(writeWhatsAppContents(contents()))});
+            result_.files.insert(
+                result_.files.begin(),
+                {whatsAppContentsName, bytesOf(writeWhatsAppContents(contents()))});
         return std::move(result_);
     }
 
@@ -74,7 +74,9 @@ class PackBuilder {
     std::string folder_;
     PackResult result_;
 
-    static std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+    static std::vector<uint8_t> bytesOf(const std::string& text) {
+        return {text.begin(), text.end()};
+    }
 
     bool addSticker(size_t index) {
         const PackSticker& sticker = request_.stickers[index];
@@ -87,8 +89,8 @@ class PackBuilder {
             return false;
         }
         const std::string name = numberedName(index, format);
-        result_.manifest.stickers.push_back({name, sticker.emoji, animated, file.width,
-                                             file.height, int64_t(file.bytes.size())});
+        result_.manifest.stickers.push_back(
+            {name, sticker.emoji, animated, file.width, file.height, int64_t(file.bytes.size())});
         result_.files.push_back({folder_ + name, std::move(file.bytes)});
         return true;
     }
@@ -106,8 +108,12 @@ class PackBuilder {
     }
 
     WhatsAppPack contents() const {
-        WhatsAppPack pack{whatsAppIdentifier(request_.title), request_.title, request_.author,
-                          result_.manifest.tray, false, {}};
+        WhatsAppPack pack{whatsAppIdentifier(request_.title),
+                          request_.title,
+                          request_.author,
+                          result_.manifest.tray,
+                          false,
+                          {}};
         for (const ManifestSticker& sticker : result_.manifest.stickers) {
             pack.animated = sticker.animated;
             pack.stickers.push_back({sticker.file, sticker.emoji});
@@ -125,16 +131,17 @@ std::vector<std::string> packRequestProblems(const PackRequest& request) {
     checkName(request.title, rules.pack.maxTitleLength, "title", "title", "the pack", problems);
     checkName(request.author, rules.pack.maxAuthorLength, "author", "author", "the pack", problems);
     for (size_t i = 0; i < request.stickers.size(); ++i)
-        checkEmoji(request.stickers[i].emoji, rules, stickerLabel(i, request.stickers[i]), problems);
+        checkEmoji(request.stickers[i].emoji, rules, stickerLabel(i, request.stickers[i]),
+                   problems);
     if (rules.pack.sameKind)
         for (size_t i = 1; i < request.stickers.size(); ++i)
             if (isAnimated(request.stickers[i]) != isAnimated(request.stickers[0])) {
-                problems.push_back({stickerLabel(i, request.stickers[i]), "mixed",
-                                    std::string(isAnimated(request.stickers[i]) ? "is animated"
-                                                                                : "is still") +
-                                        " but " + stickerLabel(0, request.stickers[0]) +
-                                        " is not; a " + std::string(rawValue(request.target)) +
-                                        " pack is all still or all animated"});
+                problems.push_back(
+                    {stickerLabel(i, request.stickers[i]), "mixed",
+                     std::string(isAnimated(request.stickers[i]) ? "is animated" : "is still") +
+                         " but " + stickerLabel(0, request.stickers[0]) + " is not; a " +
+                         std::string(rawValue(request.target)) +
+                         " pack is all still or all animated"});
                 break;
             }
     std::vector<std::string> lines;

@@ -29,8 +29,7 @@ class FileChecker {
   public:
     FileChecker(std::string_view name, const StickerFileInfo& info, size_t bytes,
                 const StickerRules& rules)
-        : name_(name), info_(info), bytes_(bytes), rules_(rules),
-          target_(rawValue(rules.target)) {}
+        : name_(name), info_(info), bytes_(bytes), rules_(rules), target_(rawValue(rules.target)) {}
 
     PackProblems run() {
         if (!checkFormat()) return problems_;
@@ -38,9 +37,11 @@ class FileChecker {
             add("codec", "is " + info_.codec + " video; " + target_ + " needs VP9");
         if (info_.frames == 0) return problems_;
         if (!sizeFits(info_, rules_))
-            add("size", "is " + sizeOf(info_) + "; " + target_ + " stickers are " + sizeText(rules_));
+            add("size",
+                "is " + sizeOf(info_) + "; " + target_ + " stickers are " + sizeText(rules_));
         const ByteLimit& limit = info_.animated() ? rules_.animation->bytes : rules_.stillBytes;
-        if (int64_t(bytes_) > limit.bytes) add("bytes", "is " + overLimitMessage(bytes_, target_, limit));
+        if (int64_t(bytes_) > limit.bytes)
+            add("bytes", "is " + overLimitMessage(bytes_, target_, limit));
         if (info_.animated()) checkAnimation(*rules_.animation);
         return problems_;
     }
@@ -71,10 +72,12 @@ class FileChecker {
         const std::vector<StickerFormat>& allowed =
             animated ? rules_.animation->formats : rules_.stillFormats;
         if (std::find(allowed.begin(), allowed.end(), info_.format) == allowed.end()) {
-            add("format", "is " + std::string(animated && !isAnimatedFormat(info_.format) ? "animated " : "") +
-                              std::string(formatName(info_.format)) + "; " + target_ + " takes " +
-                              (animated ? "animated" : "still") + " stickers as " +
-                              extensionsText(allowed) + " files");
+            add("format",
+                "is " +
+                    std::string(animated && !isAnimatedFormat(info_.format) ? "animated " : "") +
+                    std::string(formatName(info_.format)) + "; " + target_ + " takes " +
+                    (animated ? "animated" : "still") + " stickers as " + extensionsText(allowed) +
+                    " files");
             return false;
         }
         return true;

@@ -24,9 +24,8 @@ class StickerEncoder {
 
     // The file of `picture` (fitted already; a still is one frame) in `format`,
     // or a one-line reason.
-    virtual platform::AnimationEncodeResult encode(StickerFormat format,
-                                                   const platform::Animation& picture,
-                                                   EncodeEffort effort) const = 0;
+    virtual platform::AnimationEncodeResult
+    encode(StickerFormat format, const platform::Animation& picture, EncodeEffort effort) const = 0;
 };
 
 } // namespace dotloom::stickers

@@ -55,7 +55,8 @@ FitResult fitAnimation(const platform::Animation& sprite, int64_t boxWidth, int6
                        SizeRule rule) {
     if (sprite.frames.empty() || !sprite.frames.front().image) return {std::nullopt, "no picture"};
     const int64_t width = sprite.width(), height = sprite.height();
-    const std::optional<Placement> placement = placeSprite(width, height, boxWidth, boxHeight, rule);
+    const std::optional<Placement> placement =
+        placeSprite(width, height, boxWidth, boxHeight, rule);
     if (!placement) return {std::nullopt, tooLargeMessage(width, height, boxWidth, boxHeight)};
     platform::Animation fitted;
     for (const platform::AnimationFrame& frame : sprite.frames) {

@@ -30,14 +30,15 @@ FormatChoice chooseFormat(const StickerRules& rules, std::string_view fileName, 
     const std::string kind = animated ? "animated" : "still";
     const std::optional<StickerFormat> format = formatForFileName(fileName, animated);
     if (!format || !contains(allowed, *format))
-        return {std::nullopt, target + " takes " + kind + " stickers as " + extensionsText(allowed) +
-                                  " files"};
+        return {std::nullopt,
+                target + " takes " + kind + " stickers as " + extensionsText(allowed) + " files"};
     return {format, {}};
 }
 
 std::optional<std::string> timingProblem(const platform::Animation& sprite,
                                          const StickerRules& stickerRules) {
-    if (!stickerRules.animation) return std::string(rawValue(stickerRules.target)) + " takes no animated stickers";
+    if (!stickerRules.animation)
+        return std::string(rawValue(stickerRules.target)) + " takes no animated stickers";
     const AnimationRules& rules = *stickerRules.animation;
     const std::string target(rawValue(stickerRules.target));
     const int shortest = shortestFrameAllowedMs(rules);
@@ -48,9 +49,8 @@ std::optional<std::string> timingProblem(const platform::Animation& sprite,
         if (ms < shortest) {
             const std::string why =
                 rateMinimum ? "at most " + std::to_string(rules.maxFramesPerSecond) +
-                                              " frames a second (" + std::to_string(shortest) +
-                                              " ms a frame)"
-                                        : "at least " + std::to_string(shortest) + " ms a frame";
+                                  " frames a second (" + std::to_string(shortest) + " ms a frame)"
+                            : "at least " + std::to_string(shortest) + " ms a frame";
             return "frame " + std::to_string(i + 1) + " lasts " + std::to_string(ms) + " ms; " +
                    target + " allows " + why;
         }
@@ -79,7 +79,8 @@ StickerFile encodeWithinLimit(const platform::Animation& picture, StickerFormat 
         file.error = std::string(formatName(format)) + " files cannot be written here";
         return file;
     }
-    platform::AnimationEncodeResult result = encoder.encode(format, picture, EncodeEffort::standard);
+    platform::AnimationEncodeResult result =
+        encoder.encode(format, picture, EncodeEffort::standard);
     if (result.error.empty() && int64_t(result.bytes.size()) > limit.bytes &&
         encoder.hasStrongerSettings(format)) {
         result = encoder.encode(format, picture, EncodeEffort::strongest);

@@ -14,8 +14,8 @@ namespace dotloom::stickers {
 struct StickerFileInfo {
     StickerFormat format = StickerFormat::png;
     int64_t width = 0, height = 0;
-    size_t frames = 0;         // 0 when the pictures could not be decoded (a codec left unread)
-    int64_t durationMs = 0;    // all frames together
+    size_t frames = 0;      // 0 when the pictures could not be decoded (a codec left unread)
+    int64_t durationMs = 0; // all frames together
     int64_t shortestFrameMs = 0;
     bool loopsForever = true;
     std::string codec; // a video's codec id ("V_VP9")

@@ -27,9 +27,14 @@ AnimationRules telegramVideo() {
 }
 
 StickerRules telegram() {
-    StickerRules rules{StickerTarget::telegram, 512, 512, SizeRule::oneSideExact,
-                       {F::png, F::webp},       kilobytes(512, "512 KB"),
-                       telegramVideo(),         {}};
+    StickerRules rules{StickerTarget::telegram,
+                       512,
+                       512,
+                       SizeRule::oneSideExact,
+                       {F::png, F::webp},
+                       kilobytes(512, "512 KB"),
+                       telegramVideo(),
+                       {}};
     rules.pack = {1, 120, 1, 20, 64, 0, false, 0, {}, false, F::png, F::webm};
     return rules;
 }
@@ -49,17 +54,17 @@ StickerRules telegramEmoji() {
 // never static and animated together; a 96 x 96 PNG tray icon of at most 50 KB;
 // 1-3 emoji a sticker; name and publisher at most 128 characters.
 StickerRules whatsapp() {
-    StickerRules rules{StickerTarget::whatsapp,
-                       512,
-                       512,
-                       SizeRule::exact,
-                       {F::webp},
-                       kilobytes(100, "100 KB"),
-                       AnimationRules{{F::animatedWebp}, kilobytes(500, "500 KB"), 10000, 0, 8,
-                                      false},
-                       {}};
-    rules.pack = {3,  30,   1,  3,   128, 128, true, 96, kilobytes(50, "50 KB"),
-                  false, F::webp, F::animatedWebp};
+    StickerRules rules{
+        StickerTarget::whatsapp,
+        512,
+        512,
+        SizeRule::exact,
+        {F::webp},
+        kilobytes(100, "100 KB"),
+        AnimationRules{{F::animatedWebp}, kilobytes(500, "500 KB"), 10000, 0, 8, false},
+        {}};
+    rules.pack = {
+        3, 30, 1, 3, 128, 128, true, 96, kilobytes(50, "50 KB"), false, F::webp, F::animatedWebp};
     return rules;
 }
 
@@ -119,9 +124,8 @@ StickerRules slack() {
 }
 
 const std::array<StickerRules, 7>& table() {
-    static const std::array<StickerRules, 7> rules{telegram(), telegramEmoji(), whatsapp(),
-                                                   signal(),   discord(),       discordEmoji(),
-                                                   slack()};
+    static const std::array<StickerRules, 7> rules{
+        telegram(), telegramEmoji(), whatsapp(), signal(), discord(), discordEmoji(), slack()};
     return rules;
 }
 

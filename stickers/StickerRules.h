@@ -37,9 +37,9 @@ struct AnimationRules {
 
 struct PackRules {
     int minStickers = 1;
-    int maxStickers = 0; // 0: no limit
-    int minEmoji = 0;    // each sticker's emoji
-    int maxEmoji = 0; // 0: no limit
+    int maxStickers = 0;    // 0: no limit
+    int minEmoji = 0;       // each sticker's emoji
+    int maxEmoji = 0;       // 0: no limit
     int maxTitleLength = 0; // characters; 0: no limit
     int maxAuthorLength = 0;
     bool sameKind = false; // all still or all animated

@@ -7,7 +7,15 @@
 namespace dotloom::stickers {
 
 // The messengers (and their kinds of sticker) Dotloom makes stickers for.
-enum class StickerTarget { telegram, telegramEmoji, whatsapp, signal, discord, discordEmoji, slack };
+enum class StickerTarget {
+    telegram,
+    telegramEmoji,
+    whatsapp,
+    signal,
+    discord,
+    discordEmoji,
+    slack
+};
 
 // "telegram", "telegram-emoji", "whatsapp", "signal", "discord", "discord-emoji", "slack".
 std::string_view rawValue(StickerTarget target);

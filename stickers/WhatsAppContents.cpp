@@ -14,8 +14,8 @@ using json::Json;
 constexpr size_t identifierMaxLength = 128;
 // The sample apps' rule for identifiers.
 bool isIdentifierCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.' || c == ' ';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == ' ';
 }
 
 const PackFile* findFile(const PackFiles& files, const std::string& path) {
@@ -52,7 +52,9 @@ class WhatsAppChecker {
         problems_.push_back({std::move(file), std::move(rule), std::move(message)});
     }
 
-    void contentsProblem(const std::string& message) { add(whatsAppContentsName, "contents", message); }
+    void contentsProblem(const std::string& message) {
+        add(whatsAppContentsName, "contents", message);
+    }
 
     void checkPack(const Json& pack) {
         const auto identifier = json::stringField(pack, "identifier");
@@ -101,8 +103,8 @@ class WhatsAppChecker {
                     "x" + std::to_string(side));
         if (int64_t(file->bytes.size()) > rules_.pack.trayBytes.bytes)
             add(path, "tray",
-                "the tray icon is " +
-                    overLimitMessage(file->bytes.size(), rawValue(rules_.target), rules_.pack.trayBytes));
+                "the tray icon is " + overLimitMessage(file->bytes.size(), rawValue(rules_.target),
+                                                       rules_.pack.trayBytes));
     }
 
     void checkSticker(const Json& sticker, const std::string& folder, bool packAnimated) {

@@ -55,7 +55,8 @@ bool setPalette(spng_ctx* ctx, const std::vector<uint32_t>& colours) {
 }
 
 std::optional<std::vector<uint8_t>> finish(spng_ctx* ctx, const void* pixels, size_t size) {
-    if (spng_encode_image(ctx, pixels, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE)) return std::nullopt;
+    if (spng_encode_image(ctx, pixels, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE))
+        return std::nullopt;
     size_t length = 0;
     int error = 0;
     std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(ctx, &length, &error),

@@ -41,7 +41,8 @@ bool pngLoopsForever(std::span<const uint8_t> bytes) {
 
 ProbeResult probePng(StickerFormat format, std::span<const uint8_t> bytes) {
     ProbeResult result = fromAnimation(format, platform::decodeApng(bytes));
-    if (result.info && format == StickerFormat::apng) result.info->loopsForever = pngLoopsForever(bytes);
+    if (result.info && format == StickerFormat::apng)
+        result.info->loopsForever = pngLoopsForever(bytes);
     return result;
 }
 

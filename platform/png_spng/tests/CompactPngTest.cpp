@@ -1,5 +1,5 @@
-#include "platform/graphics/Png.h"
 #include "platform/png_spng/CompactPng.h"
+#include "platform/graphics/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ ImageRef scattered(int colours) {
     for (uint32_t i = 0, seed = 1; i < 64 * 64; ++i) {
         seed = seed * 1103515245 + 12345;
         const int c = i < uint32_t(colours) ? int(i) : int(seed >> 16) % colours;
-        bgra.insert(bgra.end(), {uint8_t(c), uint8_t(c * 7), uint8_t(c >> 8), uint8_t(c % 3 * 100)});
+        bgra.insert(bgra.end(),
+                    {uint8_t(c), uint8_t(c * 7), uint8_t(c >> 8), uint8_t(c % 3 * 100)});
     }
     return Image::make(64, 64, std::move(bgra));
 }
