@@ -19,6 +19,7 @@ void registerSheetCommands(CLI::App& app);
 void registerAnimCommands(CLI::App& app);
 void registerLayersCommand(CLI::App& app);
 void registerPixelateCommand(CLI::App& app);
+void registerStickerCommands(CLI::App& app);
 void registerHelpCommand(CLI::App& app);
 
 } // namespace dotloom::cli

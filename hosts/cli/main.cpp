@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     dotloom::cli::registerAnimCommands(app);
     dotloom::cli::registerLayersCommand(app);
     dotloom::cli::registerPixelateCommand(app);
+    dotloom::cli::registerStickerCommands(app);
     dotloom::cli::registerHelpCommand(app);
     return run(app, argc, argv);
 }

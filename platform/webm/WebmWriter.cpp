@@ -134,7 +134,9 @@ filepos_t writeCluster(KaxSegment& segment, const KaxTrackEntry& track,
     first = i;
     KaxCues cues;
     cues.SetGlobalTimecodeScale(nanosecondsPerMs);
-    const filepos_t size = cluster.Render(out, cues);
+    // Defaults written out too: the alpha's block addition id is 1, the default,
+    // and some players look for it rather than assume it.
+    const filepos_t size = cluster.Render(out, cues, true);
     cluster.ReleaseFrames();
     return size;
 }

@@ -13,11 +13,11 @@ TEST(Emoji, SplitsWholeEmojiAndRefusesOtherText) {
         {"😀", List{"😀"}},
         {"😀🎉", List{"😀", "🎉"}},
         {" 😀  🎉 ", List{"😀", "🎉"}},
-        {"👍🏽", List{"👍🏽"}},                       // skin tone
+        {"👍🏽", List{"👍🏽"}},                     // skin tone
         {"❤️", List{"❤️"}},                         // variation selector
-        {"👩‍👩‍👧", List{"👩‍👩‍👧"}},                         // joined people
-        {"🇫🇷🇯🇵", List{"🇫🇷", "🇯🇵"}},                   // flags
-        {"1️⃣", List{"1️⃣"}},                         // keycap
+        {"👩‍👩‍👧", List{"👩‍👩‍👧"}}, // joined people
+        {"🇫🇷🇯🇵", List{"🇫🇷", "🇯🇵"}},                         // flags
+        {"1️⃣", List{"1️⃣"}},                       // keycap
         {"", List{}},
         {"a", std::nullopt},
         {"😀x", std::nullopt},

@@ -19,8 +19,8 @@ std::vector<std::string> pathsOf(const PackFiles& files) {
 // The layout WhatsApp's sticker apps read, field by field, with the files it
 // names beside it; and Dotloom's own pack.json.
 TEST(PackWriter, LaysOutAWhatsAppPackAsItsContentsJsonSays) {
-    PackFiles files = makePack(StickerTarget::whatsapp, {still(10), still(20), still(30)},
-                               {"😀", "🎉"});
+    PackFiles files =
+        makePack(StickerTarget::whatsapp, {still(10), still(20), still(30)}, {"😀", "🎉"});
     EXPECT_EQ(pathsOf(files),
               (std::vector<std::string>{"contents.json", "cat_moods/01.webp", "cat_moods/02.webp",
                                         "cat_moods/03.webp", "cat_moods/tray.png", "pack.json"}));
@@ -38,7 +38,8 @@ TEST(PackWriter, LaysOutAWhatsAppPackAsItsContentsJsonSays) {
         EXPECT_EQ(pack["stickers"][i]["image_file"], "0" + std::to_string(i + 1) + ".webp");
         EXPECT_EQ(pack["stickers"][i]["emojis"], json::array({"😀", "🎉"}));
     }
-    const ProbeResult tray = NativeStickerProbe().probe(fileNamed(files, "cat_moods/tray.png")->bytes);
+    const ProbeResult tray =
+        NativeStickerProbe().probe(fileNamed(files, "cat_moods/tray.png")->bytes);
     ASSERT_TRUE(tray.info);
     EXPECT_EQ(tray.info->width, 96);
     EXPECT_EQ(tray.info->height, 96);
@@ -48,7 +49,11 @@ TEST(PackWriter, LaysOutAWhatsAppPackAsItsContentsJsonSays) {
     ASSERT_TRUE(manifest.manifest) << manifest.error;
     EXPECT_EQ(manifest.manifest->target, StickerTarget::whatsapp);
     EXPECT_EQ(manifest.manifest->stickers[0],
-              (ManifestSticker{"01.webp", {"😀", "🎉"}, false, 512, 512,
+              (ManifestSticker{"01.webp",
+                               {"😀", "🎉"},
+                               false,
+                               512,
+                               512,
                                int64_t(fileNamed(files, "cat_moods/01.webp")->bytes.size())}));
 }
 
@@ -68,16 +73,32 @@ TEST(PackWriter, RefusesARequestThatBreaksThePackRules) {
         std::string title;
         const char* error;
     } cases[] = {
-        {StickerTarget::whatsapp, {still(1), still(2)}, {"😀"}, "T",
+        {StickerTarget::whatsapp,
+         {still(1), still(2)},
+         {"😀"},
+         "T",
          "the pack: has 2 stickers; whatsapp packs have 3 to 30"},
-        {StickerTarget::whatsapp, {still(1), still(2), moving({100, 100})}, {"😀"}, "T",
+        {StickerTarget::whatsapp,
+         {still(1), still(2), moving({100, 100})},
+         {"😀"},
+         "T",
          "sticker 3 (s3): is animated but sticker 1 (s1) is not; a whatsapp pack is all still or "
          "all animated"},
-        {StickerTarget::whatsapp, {still(1), still(2), still(3)}, {"😀", "😀", "😀", "😀"}, "T",
+        {StickerTarget::whatsapp,
+         {still(1), still(2), still(3)},
+         {"😀", "😀", "😀", "😀"},
+         "T",
          "sticker 1 (s1): has 4 emoji; whatsapp stickers have 1 to 3"},
-        {StickerTarget::signal, {still(1)}, {}, "T", "sticker 1 (s1): has 0 emoji; signal stickers have 1"},
+        {StickerTarget::signal,
+         {still(1)},
+         {},
+         "T",
+         "sticker 1 (s1): has 0 emoji; signal stickers have 1"},
         {StickerTarget::telegram, {still(1)}, {"a"}, "T", "sticker 1 (s1): 'a' is not one emoji"},
-        {StickerTarget::telegram, {still(1)}, {"😀"}, std::string(65, 't'),
+        {StickerTarget::telegram,
+         {still(1)},
+         {"😀"},
+         std::string(65, 't'),
          "the pack: the title has 65 characters; at most 64 are allowed"},
         {StickerTarget::telegram, {still(1)}, {"😀"}, "", "the pack: the title is empty"},
     };

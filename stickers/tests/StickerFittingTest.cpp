@@ -52,7 +52,8 @@ TEST(StickerFitting, PlacesEachSpriteAtTheLargestWholeScale) {
         const StickerRules& rules = stickerRules(c.target);
         SCOPED_TRACE(std::string(rawValue(c.target)) + " " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
-        const auto placement = placeSprite(c.width, c.height, rules.width, rules.height, rules.sizeRule);
+        const auto placement =
+            placeSprite(c.width, c.height, rules.width, rules.height, rules.sizeRule);
         ASSERT_TRUE(placement);
         EXPECT_EQ(placement->scale, c.want.scale);
         EXPECT_EQ(placement->canvasWidth, c.want.canvasWidth);
@@ -66,15 +67,18 @@ TEST(StickerFitting, DrawsHardEdgedBlocksOnAClearCanvas) {
     const auto placement = placeSprite(2, 1, 7, 4, SizeRule::exact);
     ASSERT_TRUE(placement);
     const platform::ImageRef fitted = fitImage(*sprite({"a."}), *placement);
-    EXPECT_EQ(rowsOf(*fitted), (std::vector<std::string>{"aaa....", "aaa....", "aaa....", "......."}));
+    EXPECT_EQ(rowsOf(*fitted),
+              (std::vector<std::string>{"aaa....", "aaa....", "aaa....", "......."}));
     const auto tall = placeSprite(1, 2, 8, 8, SizeRule::oneSideExact);
     ASSERT_TRUE(tall);
-    EXPECT_EQ(rowsOf(*fitImage(*sprite({"b", "c"}), *tall)),
-              (std::vector<std::string>{"bbbb", "bbbb", "bbbb", "bbbb", "cccc", "cccc", "cccc", "cccc"}));
+    EXPECT_EQ(
+        rowsOf(*fitImage(*sprite({"b", "c"}), *tall)),
+        (std::vector<std::string>{"bbbb", "bbbb", "bbbb", "bbbb", "cccc", "cccc", "cccc", "cccc"}));
 }
 
 TEST(StickerFitting, RefusesASpriteLargerThanTheStickerNamingWhatFits) {
-    const platform::Animation big{{{platform::Image::make(129, 20, std::vector<uint8_t>(129 * 20 * 4)), 0}}};
+    const platform::Animation big{
+        {{platform::Image::make(129, 20, std::vector<uint8_t>(129 * 20 * 4)), 0}}};
     const FitResult fitted = fitSticker(big, stickerRules(StickerTarget::slack));
     EXPECT_FALSE(fitted.animation);
     EXPECT_EQ(fitted.error,

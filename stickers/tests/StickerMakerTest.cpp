@@ -7,7 +7,8 @@ using namespace dotloom::stickers;
 namespace {
 
 platform::Animation frames(std::vector<int> durations) {
-    const platform::ImageRef image = platform::Image::make(16, 16, std::vector<uint8_t>(16 * 16 * 4));
+    const platform::ImageRef image =
+        platform::Image::make(16, 16, std::vector<uint8_t>(16 * 16 * 4));
     platform::Animation animation;
     for (int ms : durations)
         animation.frames.push_back({image, ms});
@@ -27,7 +28,8 @@ class SizedEncoder : public StickerEncoder {
                                            EncodeEffort effort) const override {
         calls.push_back(effort);
         EXPECT_GT(picture.width(), 16); // fitted before encoding
-        return {std::vector<uint8_t>(effort == EncodeEffort::standard ? standard_ : strongest_), {}};
+        return {std::vector<uint8_t>(effort == EncodeEffort::standard ? standard_ : strongest_),
+                {}};
     }
 
   private:
@@ -61,7 +63,8 @@ TEST(StickerMaker, ChoosesTheFormatByExtensionAmongTheTargets) {
          "discord takes animated stickers as .png files"},
         {StickerTarget::slack, "a.gif", true, StickerFormat::gif, ""},
         {StickerTarget::discordEmoji, "a.gif", false, StickerFormat::gif, ""},
-        {StickerTarget::slack, "a", false, std::nullopt, "slack takes still stickers as .png or .gif files"},
+        {StickerTarget::slack, "a", false, std::nullopt,
+         "slack takes still stickers as .png or .gif files"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(rawValue(c.target)) + " " + c.file);
@@ -78,14 +81,25 @@ TEST(StickerMaker, RefusesAnimationsOutsideTheTargetsTiming) {
         const char* error;
     } cases[] = {
         {StickerTarget::telegram, {1000, 1000, 1000}, ""},
-        {StickerTarget::telegram, {1000, 1000, 1001}, "the animation lasts 3.001 s; telegram allows at most 3 s"},
+        {StickerTarget::telegram,
+         {1000, 1000, 1001},
+         "the animation lasts 3.001 s; telegram allows at most 3 s"},
         {StickerTarget::telegram, {34, 34}, ""},
-        {StickerTarget::telegram, {100, 33},
+        {StickerTarget::telegram,
+         {100, 33},
          "frame 2 lasts 33 ms; telegram allows at most 30 frames a second (34 ms a frame)"},
-        {StickerTarget::whatsapp, {8, 9990, 2}, "frame 3 lasts 2 ms; whatsapp allows at least 8 ms a frame"},
-        {StickerTarget::whatsapp, {5000, 5001}, "the animation lasts 10.001 s; whatsapp allows at most 10 s"},
-        {StickerTarget::discord, {2500, 2501}, "the animation lasts 5.001 s; discord allows at most 5 s"},
-        {StickerTarget::signal, {60000, 0}, "frame 2 lasts 0 ms; signal allows at least 1 ms a frame"},
+        {StickerTarget::whatsapp,
+         {8, 9990, 2},
+         "frame 3 lasts 2 ms; whatsapp allows at least 8 ms a frame"},
+        {StickerTarget::whatsapp,
+         {5000, 5001},
+         "the animation lasts 10.001 s; whatsapp allows at most 10 s"},
+        {StickerTarget::discord,
+         {2500, 2501},
+         "the animation lasts 5.001 s; discord allows at most 5 s"},
+        {StickerTarget::signal,
+         {60000, 0},
+         "frame 2 lasts 0 ms; signal allows at least 1 ms a frame"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
