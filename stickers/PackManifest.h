@@ -15,7 +15,7 @@ namespace dotloom::stickers {
 inline constexpr const char* packManifestName = "pack.json";
 
 struct ManifestSticker {
-    std::string file;
+    std::string file; // its path in the pack
     std::vector<std::string> emoji;
     bool animated = false;
     int64_t width = 0, height = 0;

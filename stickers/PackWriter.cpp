@@ -16,7 +16,7 @@ bool isAnimated(const PackSticker& sticker) {
 }
 
 std::string numberedName(size_t index, StickerFormat format) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "%02zu", index + 1);
     return name + std::string(formatExtension(format));
 }
@@ -88,10 +88,10 @@ class PackBuilder {
             result_.error = stickerLabel(index, sticker) + ": " + file.error;
             return false;
         }
-        const std::string name = numberedName(index, format);
+        const std::string path = folder_ + numberedName(index, format);
         result_.manifest.stickers.push_back(
-            {name, sticker.emoji, animated, file.width, file.height, int64_t(file.bytes.size())});
-        result_.files.push_back({folder_ + name, std::move(file.bytes)});
+            {path, sticker.emoji, animated, file.width, file.height, int64_t(file.bytes.size())});
+        result_.files.push_back({path, std::move(file.bytes)});
         return true;
     }
 
@@ -102,21 +102,21 @@ class PackBuilder {
             result_.error = "the " + name.substr(0, name.find('.')) + ": " + file.error;
             return false;
         }
-        recordedAs = name;
-        result_.files.push_back({folder_ + name, std::move(file.bytes)});
+        recordedAs = folder_ + name;
+        result_.files.push_back({recordedAs, std::move(file.bytes)});
         return true;
     }
 
+    // contents.json names files inside the pack's folder.
     WhatsAppPack contents() const {
-        WhatsAppPack pack{whatsAppIdentifier(request_.title),
-                          request_.title,
-                          request_.author,
-                          result_.manifest.tray,
-                          false,
-                          {}};
+        const auto inFolder = [this](const std::string& path) {
+            return path.substr(folder_.size());
+        };
+        WhatsAppPack pack{whatsAppIdentifier(request_.title), request_.title, request_.author,
+                          inFolder(result_.manifest.tray),    false,          {}};
         for (const ManifestSticker& sticker : result_.manifest.stickers) {
             pack.animated = sticker.animated;
-            pack.stickers.push_back({sticker.file, sticker.emoji});
+            pack.stickers.push_back({inFolder(sticker.file), sticker.emoji});
         }
         return pack;
     }

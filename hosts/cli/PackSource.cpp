@@ -30,10 +30,12 @@ stickers::PackFiles readFolderPack(const std::string& path) {
     for (; !error && walk != end; walk.increment(error)) {
         if (!walk->is_regular_file(error) || walk->is_symlink(error)) continue;
         if (files.size() == platform::zipMaxEntries)
-            throw FileError(path, "more than " + std::to_string(platform::zipMaxEntries) + " files");
+            throw FileError(path,
+                            "more than " + std::to_string(platform::zipMaxEntries) + " files");
         const std::string name = fs::relative(walk->path(), path, error).generic_string();
         std::vector<uint8_t> bytes = readFile(walk->path().string(), platform::zipMaxEntryBytes);
-        if ((total += bytes.size()) > platform::zipMaxTotalBytes) throw FileError(path, "too large");
+        if ((total += bytes.size()) > platform::zipMaxTotalBytes)
+            throw FileError(path, "too large");
         files.push_back({name, std::move(bytes)});
     }
     if (error) throw FileError(path, "cannot read the folder: " + error.message());

@@ -91,7 +91,8 @@ std::vector<std::vector<std::string>> emojiForStickers(const PackOptions& o) {
     if (entries.empty()) return std::vector<std::vector<std::string>>(o.inputs.size());
     if (entries.size() != 1 && entries.size() != o.inputs.size())
         throw UsageError(option + ": " + std::to_string(entries.size()) + " entries for " +
-                         std::to_string(o.inputs.size()) + " stickers (give one for each, or one for all)");
+                         std::to_string(o.inputs.size()) +
+                         " stickers (give one for each, or one for all)");
     std::vector<std::vector<std::string>> emoji;
     for (size_t i = 0; i < o.inputs.size(); ++i)
         emoji.push_back(emojiEntry(entries[entries.size() == 1 ? 0 : i], option));
@@ -136,7 +137,8 @@ struct CheckOptions {
 void printJson(const StickerRules& rules, const PackProblems& problems) {
     nlohmann::json list = nlohmann::json::array();
     for (const PackProblem& problem : problems)
-        list.push_back({{"file", problem.file}, {"rule", problem.rule}, {"message", problem.message}});
+        list.push_back(
+            {{"file", problem.file}, {"rule", problem.rule}, {"message", problem.message}});
     const nlohmann::json report = {{"target", std::string(rawValue(rules.target))},
                                    {"ok", problems.empty()},
                                    {"problems", list}};
@@ -152,11 +154,11 @@ void checkPackSource(const CheckOptions& o) {
         std::cout << o.pack << ": keeps every " << rawValue(rules.target) << " rule\n";
     for (const PackProblem& problem : o.json ? PackProblems{} : problems)
         std::cout << problem.file << ": " << problem.message << " [" << problem.rule << "]\n";
-    if (!problems.empty())
-        throw BatchFailed(std::to_string(problems.size()) + " broken rules");
+    if (!problems.empty()) throw BatchFailed(std::to_string(problems.size()) + " broken rules");
 }
 
-const char* const stickerFooter = R"(TARGET is telegram, telegram-emoji, whatsapp, signal, discord, discord-emoji or
+const char* const stickerFooter =
+    R"(TARGET is telegram, telegram-emoji, whatsapp, signal, discord, discord-emoji or
 slack. The sprite is enlarged by the largest whole number that fits the target's
 size, with hard pixel edges, and centred on a clear canvas. OUT's extension picks
 the format among the target's: .png (PNG or animated PNG), .webp (WebP), .webm
@@ -167,7 +169,8 @@ Examples:
   dotloom sticker cat.png --for whatsapp -o cat.webp
   dotloom sticker wave.png --for telegram -o wave.webm)";
 
-const char* const packFooter = R"(Writes the whole pack as one ZIP in the target's layout, with pack.json
+const char* const packFooter =
+    R"(Writes the whole pack as one ZIP in the target's layout, with pack.json
 (title, author, target, and each sticker's file, emoji, animated, size and
 bytes); for WhatsApp also contents.json and a 96x96 tray icon (from --tray, or
 the first sticker), for Signal a cover. --emoji gives each sticker's emoji,

@@ -10,9 +10,10 @@ namespace platform {
 namespace {
 
 // libwebp's lossless presets run from 0 (fast) to 9 (smallest). Pixel art is flat
-// colour, so even the fast end compresses it well.
+// colour, so even the fast end compresses it well. Level 9 tries every method: on a
+// busy 512 x 512 picture it takes seven times as long as 8 for a few percent.
 int presetLevel(WebpEffort effort) {
-    return effort == WebpEffort::strongest ? 9 : 3;
+    return effort == WebpEffort::strongest ? 8 : 3;
 }
 
 bool losslessConfig(WebPConfig& config, WebpEffort effort) {

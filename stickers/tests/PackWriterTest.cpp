@@ -49,7 +49,7 @@ TEST(PackWriter, LaysOutAWhatsAppPackAsItsContentsJsonSays) {
     ASSERT_TRUE(manifest.manifest) << manifest.error;
     EXPECT_EQ(manifest.manifest->target, StickerTarget::whatsapp);
     EXPECT_EQ(manifest.manifest->stickers[0],
-              (ManifestSticker{"01.webp",
+              (ManifestSticker{"cat_moods/01.webp",
                                {"😀", "🎉"},
                                false,
                                512,
