@@ -17,18 +17,21 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 // 4 x 3 sprites: a clear border around coloured pixels, one per frame.
-const Rows frameA = {{".", ".", ".", "."}, {".", "FF3329FF", "000000FF", "."}, {".", ".", ".", "."}};
-const Rows frameB = {{".", ".", ".", "."}, {".", "000000FF", "33CCFFFF", "."}, {".", ".", ".", "."}};
+const Rows frameA = {
+    {".", ".", ".", "."}, {".", "FF3329FF", "000000FF", "."}, {".", ".", ".", "."}};
+const Rows frameB = {
+    {".", ".", ".", "."}, {".", "000000FF", "33CCFFFF", "."}, {".", ".", ".", "."}};
 
 struct Made {
     std::string target, file;
     int64_t width, height; // the sticker's
     int scale;             // the sprite's enlargement
     std::vector<int> durations;
-    bool exact;            // lossless; a lossy WebM is compared with a tolerance
+    bool exact; // lossless; a lossy WebM is compared with a tolerance
 };
 
-platform::AnimationDecodeResult decodeAny(const std::vector<uint8_t>& bytes, const std::string& file) {
+platform::AnimationDecodeResult decodeAny(const std::vector<uint8_t>& bytes,
+                                          const std::string& file) {
     if (file.ends_with(".gif")) return platform::decodeGif(bytes);
     if (file.ends_with(".png")) return platform::decodeApng(bytes);
     if (file.ends_with(".webp")) {
@@ -46,7 +49,8 @@ platform::AnimationDecodeResult decodeAny(const std::vector<uint8_t>& bytes, con
 // The sprite pixel under each sticker pixel, enlarged `scale` times and centred:
 // every block one colour, the margins clear.
 void expectHardEdges(const platform::Image& got, const Rows& sprite, const Made& made) {
-    const int64_t left = (made.width - 4 * made.scale) / 2, top = (made.height - 3 * made.scale) / 2;
+    const int64_t left = (made.width - 4 * made.scale) / 2,
+                  top = (made.height - 3 * made.scale) / 2;
     int worst = 0;
     for (int64_t y = 0; y < got.height(); ++y)
         for (int64_t x = 0; x < got.width(); ++x) {
@@ -120,17 +124,22 @@ TEST(StickerCommand, RefusesWhatTheTargetDoesNotTake) {
         std::filesystem::copy_file(folder / "a.png", folder / ("f" + std::to_string(i) + ".png"));
     expectSuccess(runDotloom({"anim", folder / "f0.png", folder / "f1.png", folder / "f2.png",
                               folder / "f3.png", "-o", folder / "long.png", "--fps", "1"}));
-    expectFailure(runDotloom({"sticker", folder / "a.png", "--for", "imessage", "-o", folder / "x.png"}),
-                  2, "--for: 'imessage' is not a target (telegram, telegram-emoji, whatsapp, signal, "
-                     "discord, discord-emoji, slack)");
-    expectFailure(runDotloom({"sticker", folder / "a.png", "--for", "whatsapp", "-o", folder / "x.png"}),
-                  2, "--output: whatsapp takes still stickers as .webp files");
-    expectFailure(runDotloom({"sticker", folder / "long.png", "--for", "telegram", "-o", folder / "x.webm"}),
-                  1, "long.png: the animation lasts 4 s; telegram allows at most 3 s");
+    expectFailure(
+        runDotloom({"sticker", folder / "a.png", "--for", "imessage", "-o", folder / "x.png"}), 2,
+        "--for: 'imessage' is not a target (telegram, telegram-emoji, whatsapp, signal, "
+        "discord, discord-emoji, slack)");
+    expectFailure(
+        runDotloom({"sticker", folder / "a.png", "--for", "whatsapp", "-o", folder / "x.png"}), 2,
+        "--output: whatsapp takes still stickers as .webp files");
+    expectFailure(
+        runDotloom({"sticker", folder / "long.png", "--for", "telegram", "-o", folder / "x.webm"}),
+        1, "long.png: the animation lasts 4 s; telegram allows at most 3 s");
     std::vector<std::vector<std::string>> big(129, std::vector<std::string>(2, "FF0000FF"));
     writePicture(folder / "big.png", big);
-    expectFailure(runDotloom({"sticker", folder / "big.png", "--for", "slack", "-o", folder / "x.png"}),
-                  1, "the sprite is 2x129, larger than the sticker's 128x128: the largest sprite that fits is 128x128");
+    expectFailure(
+        runDotloom({"sticker", folder / "big.png", "--for", "slack", "-o", folder / "x.png"}), 1,
+        "the sprite is 2x129, larger than the sticker's 128x128: the largest sprite that fits is "
+        "128x128");
     EXPECT_FALSE(std::filesystem::exists(folder / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "x.webm"));
 }
@@ -151,7 +160,9 @@ TEST(StickerCommand, RefusesAFileOverTheByteLimit) {
     writePicture(folder / "noise.png", noise);
     const CommandResult r =
         runDotloom({"sticker", folder / "noise.png", "--for", "whatsapp", "-o", folder / "n.webp"});
-    expectFailure(r, 1, "bytes, over whatsapp's limit of 100 KB (100000 bytes), even at its strongest settings");
+    expectFailure(
+        r, 1,
+        "bytes, over whatsapp's limit of 100 KB (100000 bytes), even at its strongest settings");
     EXPECT_FALSE(std::filesystem::exists(folder / "n.webp"));
 }
 
@@ -166,8 +177,8 @@ TEST(PackCommand, WritesAWhatsAppPackThatPassesItsCheck) {
     }
     std::vector<std::string> args{"pack"};
     args.insert(args.end(), sprites.begin(), sprites.end());
-    for (const char* more : {"--for", "whatsapp", "--title", "Cat Moods", "--author", "Me", "--emoji",
-                             "😀,😢 🐱,🎉", "-o"})
+    for (const char* more : {"--for", "whatsapp", "--title", "Cat Moods", "--author", "Me",
+                             "--emoji", "😀,😢 🐱,🎉", "-o"})
         args.push_back(more);
     args.push_back(folder / "cats.zip");
     expectSuccess(runDotloom(args));
@@ -177,15 +188,18 @@ TEST(PackCommand, WritesAWhatsAppPackThatPassesItsCheck) {
     std::vector<std::string> names;
     for (const auto& entry : *zip.entries)
         names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"contents.json", "cat_moods/01.webp", "cat_moods/02.webp",
-                                               "cat_moods/03.webp", "cat_moods/tray.png", "pack.json"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"contents.json", "cat_moods/01.webp", "cat_moods/02.webp",
+                                        "cat_moods/03.webp", "cat_moods/tray.png", "pack.json"}));
     const auto contents = nlohmann::json::parse(zip.entries->front().bytes);
     EXPECT_EQ(contents["sticker_packs"][0]["stickers"][1]["emojis"], nlohmann::json({"😢", "🐱"}));
 
-    const CommandResult check = runDotloom({"pack", "check", folder / "cats.zip", "--for", "whatsapp"});
+    const CommandResult check =
+        runDotloom({"pack", "check", folder / "cats.zip", "--for", "whatsapp"});
     expectSuccess(check);
     EXPECT_EQ(check.out, folder / "cats.zip" + ": keeps every whatsapp rule\n");
-    const CommandResult other = runDotloom({"pack", "check", folder / "cats.zip", "--for", "telegram"});
+    const CommandResult other =
+        runDotloom({"pack", "check", folder / "cats.zip", "--for", "telegram"});
     EXPECT_EQ(other.exitCode, 1);
     EXPECT_EQ(other.out, "pack.json: is a pack for whatsapp, not telegram [target]\n");
 
@@ -198,7 +212,8 @@ TEST(PackCommand, WritesAWhatsAppPackThatPassesItsCheck) {
     edited["sticker_packs"][0]["name"] = std::string(130, 'x');
     const std::string text = edited.dump();
     writeBytes(folder / "unpacked/contents.json", {text.begin(), text.end()});
-    const CommandResult broken = runDotloom({"pack", "check", folder / "unpacked", "--for", "whatsapp"});
+    const CommandResult broken =
+        runDotloom({"pack", "check", folder / "unpacked", "--for", "whatsapp"});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_EQ(lines(broken.out),
               (std::vector<std::string>{
@@ -223,18 +238,28 @@ TEST(PackCommand, RefusesArgumentsThatBreakThePackRules) {
         int exitCode;
         std::string message;
     } cases[] = {
-        {{"pack", a, a, "--for", "whatsapp", "--title", "T", "--author", "A", "--emoji", "😀", "-o", out},
-         2, "the pack: has 2 stickers; whatsapp packs have 3 to 30"},
+        {{"pack", a, a, "--for", "whatsapp", "--title", "T", "--author", "A", "--emoji", "😀", "-o",
+          out},
+         2,
+         "the pack: has 2 stickers; whatsapp packs have 3 to 30"},
         {{"pack", a, a, a, "--for", "whatsapp", "--title", "T", "--author", "A", "-o", out},
-         2, "sticker 1 (" + a + "): has 0 emoji; whatsapp stickers have 1 to 3"},
-        {{"pack", a, a, "--for", "telegram", "--title", "T", "--author", "A", "--emoji", "😀,😀,😀", "-o", out},
-         2, "--emoji: 3 entries for 2 stickers (give one for each, or one for all)"},
+         2,
+         "sticker 1 (" + a + "): has 0 emoji; whatsapp stickers have 1 to 3"},
+        {{"pack", a, a, "--for", "telegram", "--title", "T", "--author", "A", "--emoji", "😀,😀,😀",
+          "-o", out},
+         2,
+         "--emoji: 3 entries for 2 stickers (give one for each, or one for all)"},
         {{"pack", a, "--for", "telegram", "--title", "T", "--author", "A", "--emoji-file",
           folder / "emoji.txt", "-o", out},
-         2, "--emoji-file: 'x' is not a list of emoji"},
-        {{"pack", a, "--for", "telegram", "--title", "T", "--author", "A", "--emoji", "😀", "-o", folder / "p.tar"},
-         2, "--output: " + folder / "p.tar" + " must end in .zip"},
-        {{"pack", "check", folder / "missing.zip", "--for", "telegram"}, 1, "missing.zip: cannot open"},
+         2,
+         "--emoji-file: 'x' is not a list of emoji"},
+        {{"pack", a, "--for", "telegram", "--title", "T", "--author", "A", "--emoji", "😀", "-o",
+          folder / "p.tar"},
+         2,
+         "--output: " + folder / "p.tar" + " must end in .zip"},
+        {{"pack", "check", folder / "missing.zip", "--for", "telegram"},
+         1,
+         "missing.zip: cannot open"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
