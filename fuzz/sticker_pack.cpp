@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(platform::isSafeZipName(entry.name));
         files.push_back({entry.name, entry.bytes});
     }
-    for (const PackProblem& problem : checkPack(files, stickerRules(target), NativeStickerProbe())) {
+    for (const PackProblem& problem :
+         checkPack(files, stickerRules(target), NativeStickerProbe())) {
         FUZZ_CHECK(!problem.file.empty());
         FUZZ_CHECK(!problem.rule.empty() && !problem.message.empty());
     }

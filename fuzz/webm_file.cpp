@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result.animation) return 0;
     const platform::Animation& animation = *result.animation;
     FUZZ_CHECK(!animation.frames.empty());
-    FUZZ_CHECK(animation.width() <= platform::pngMaxSide && animation.height() <= platform::pngMaxSide);
+    FUZZ_CHECK(animation.width() <= platform::pngMaxSide &&
+               animation.height() <= platform::pngMaxSide);
     for (const platform::AnimationFrame& frame : animation.frames) {
         FUZZ_CHECK(frame.image->width() == animation.width());
         FUZZ_CHECK(frame.durationMs >= 0);

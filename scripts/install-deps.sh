@@ -11,6 +11,7 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format-14 wrk libmicrohttpd-dev
     librsvg2-bin help2man dpkg-dev file man-db curl
     libjpeg62-turbo-dev libwebp-dev python3-pil
+    libvpx-dev libmatroska-dev libebml-dev libwebm-dev libzip-dev
 )
 # Node comes from Debian unless the machine already has one (which is then kept).
 if ! command -v node >/dev/null; then packages+=(nodejs); fi

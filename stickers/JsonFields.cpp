@@ -8,8 +8,8 @@ std::optional<Json> parse(const std::string& text) {
     return value;
 }
 
-std::string print(const Json& value) {
-    return value.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+std::string print(const OrderedJson& value) {
+    return value.dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
 }
 
 const Json* field(const Json& object, const char* name) {

@@ -12,12 +12,14 @@
 namespace dotloom::stickers::json {
 
 using Json = nlohmann::json;
+// For writing: fields stay in the order they are added, as people read them.
+using OrderedJson = nlohmann::ordered_json;
 
 // Parses `text`, absent when it is not JSON.
 std::optional<Json> parse(const std::string& text);
 
 // Text of `value` with two-space indents; text that is not UTF-8 is replaced.
-std::string print(const Json& value);
+std::string print(const OrderedJson& value);
 
 const Json* field(const Json& object, const char* name);
 std::optional<std::string> stringField(const Json& object, const char* name);

@@ -27,7 +27,7 @@ std::optional<ManifestSticker> readSticker(const Json& item) {
 } // namespace
 
 std::string writeManifest(const PackManifest& manifest) {
-    Json stickers = Json::array();
+    json::OrderedJson stickers = json::OrderedJson::array();
     for (const ManifestSticker& sticker : manifest.stickers)
         stickers.push_back({{"file", sticker.file},
                             {"emoji", sticker.emoji},
@@ -35,10 +35,10 @@ std::string writeManifest(const PackManifest& manifest) {
                             {"width", sticker.width},
                             {"height", sticker.height},
                             {"bytes", sticker.bytes}});
-    Json out = {{"title", manifest.title},
-                {"author", manifest.author},
-                {"target", std::string(rawValue(manifest.target))},
-                {"stickers", stickers}};
+    json::OrderedJson out = {{"title", manifest.title},
+                             {"author", manifest.author},
+                             {"target", std::string(rawValue(manifest.target))},
+                             {"stickers", stickers}};
     if (!manifest.tray.empty()) out["tray"] = manifest.tray;
     if (!manifest.cover.empty()) out["cover"] = manifest.cover;
     return json::print(out);

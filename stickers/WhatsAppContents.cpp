@@ -148,24 +148,24 @@ std::string whatsAppIdentifier(const std::string& title) {
 }
 
 std::string writeWhatsAppContents(const WhatsAppPack& pack) {
-    Json stickers = Json::array();
+    json::OrderedJson stickers = json::OrderedJson::array();
     for (const WhatsAppSticker& sticker : pack.stickers)
         stickers.push_back({{"image_file", sticker.imageFile}, {"emojis", sticker.emojis}});
-    const Json packJson = {{"identifier", pack.identifier},
-                           {"name", pack.name},
-                           {"publisher", pack.publisher},
-                           {"tray_image_file", pack.trayImageFile},
-                           {"image_data_version", "1"},
-                           {"avoid_cache", false},
-                           {"publisher_email", ""},
-                           {"publisher_website", ""},
-                           {"privacy_policy_website", ""},
-                           {"license_agreement_website", ""},
-                           {"animated_sticker_pack", pack.animated},
-                           {"stickers", stickers}};
-    const Json contents = {{"android_play_store_link", ""},
-                           {"ios_app_store_link", ""},
-                           {"sticker_packs", Json::array({packJson})}};
+    const json::OrderedJson packJson = {{"identifier", pack.identifier},
+                                        {"name", pack.name},
+                                        {"publisher", pack.publisher},
+                                        {"tray_image_file", pack.trayImageFile},
+                                        {"image_data_version", "1"},
+                                        {"avoid_cache", false},
+                                        {"publisher_email", ""},
+                                        {"publisher_website", ""},
+                                        {"privacy_policy_website", ""},
+                                        {"license_agreement_website", ""},
+                                        {"animated_sticker_pack", pack.animated},
+                                        {"stickers", stickers}};
+    const json::OrderedJson contents = {{"android_play_store_link", ""},
+                                        {"ios_app_store_link", ""},
+                                        {"sticker_packs", json::OrderedJson::array({packJson})}};
     return json::print(contents);
 }
 
