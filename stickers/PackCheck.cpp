@@ -12,12 +12,6 @@ namespace {
 // pack.json is read as text of at most this many bytes.
 constexpr size_t manifestMaxBytes = 1 << 20;
 
-const PackFile* findFile(const PackFiles& files, const std::string& path) {
-    for (const PackFile& file : files)
-        if (file.path == path) return &file;
-    return nullptr;
-}
-
 // The recorded facts must be the file's: a pack.json edited by hand, or a file
 // replaced after the pack was made, would mislead whoever reads it.
 void checkRecorded(const ManifestSticker& sticker, const PackFile& file,
@@ -36,7 +30,7 @@ void checkStickers(const PackManifest& manifest, const PackFiles& files, const S
                    const StickerProbe& probe, PackProblems& problems) {
     for (const ManifestSticker& sticker : manifest.stickers) {
         checkEmoji(sticker.emoji, rules, sticker.file, problems);
-        const PackFile* file = findFile(files, sticker.file);
+        const PackFile* file = findPackFile(files, sticker.file);
         if (!file) {
             problems.push_back({sticker.file, "missing", "is named in pack.json but missing"});
             continue;
@@ -51,7 +45,7 @@ void checkStickers(const PackManifest& manifest, const PackFiles& files, const S
 
 void checkCover(const PackManifest& manifest, const PackFiles& files, const StickerRules& rules,
                 const StickerProbe& probe, PackProblems& problems) {
-    const PackFile* cover = manifest.cover.empty() ? nullptr : findFile(files, manifest.cover);
+    const PackFile* cover = manifest.cover.empty() ? nullptr : findPackFile(files, manifest.cover);
     if (!cover) {
         problems.push_back({packManifestName, "cover",
                             std::string(rawValue(rules.target)) + " packs need a cover picture"});
@@ -63,7 +57,7 @@ void checkCover(const PackManifest& manifest, const PackFiles& files, const Stic
 
 PackProblems checkManifestPack(const PackFiles& files, const StickerRules& rules,
                                const StickerProbe& probe) {
-    const PackFile* file = findFile(files, packManifestName);
+    const PackFile* file = findPackFile(files, packManifestName);
     if (!file) return {{packManifestName, "missing", "is missing"}};
     if (file->bytes.size() > manifestMaxBytes)
         return {{packManifestName, "contents", "is too large"}};

@@ -15,4 +15,11 @@ struct PackFile {
 
 using PackFiles = std::vector<PackFile>;
 
+// The file at `path` in the pack, or null.
+inline const PackFile* findPackFile(const PackFiles& files, const std::string& path) {
+    for (const PackFile& file : files)
+        if (file.path == path) return &file;
+    return nullptr;
+}
+
 } // namespace dotloom::stickers

@@ -18,19 +18,13 @@ bool isIdentifierCharacter(char c) {
            c == '-' || c == '.' || c == ' ';
 }
 
-const PackFile* findFile(const PackFiles& files, const std::string& path) {
-    for (const PackFile& file : files)
-        if (file.path == path) return &file;
-    return nullptr;
-}
-
 class WhatsAppChecker {
   public:
     WhatsAppChecker(const PackFiles& files, const StickerRules& rules, const StickerProbe& probe)
         : files_(files), rules_(rules), probe_(probe) {}
 
     PackProblems run() {
-        const PackFile* contents = findFile(files_, whatsAppContentsName);
+        const PackFile* contents = findPackFile(files_, whatsAppContentsName);
         if (!contents) return {{whatsAppContentsName, "missing", "is missing"}};
         const std::optional<Json> parsed =
             json::parse(std::string(contents->bytes.begin(), contents->bytes.end()));
@@ -90,7 +84,7 @@ class WhatsAppChecker {
     }
 
     void checkTray(const std::string& path) {
-        const PackFile* file = findFile(files_, path);
+        const PackFile* file = findPackFile(files_, path);
         if (!file) return add(path, "tray", "the tray icon is missing");
         const ProbeResult probed = probe_.probe(file->bytes);
         const int64_t side = rules_.pack.traySide;
@@ -116,7 +110,7 @@ class WhatsAppChecker {
             contentsProblem(*image + " has no \"emojis\" list");
         else
             checkEmoji(*emojis, rules_, path, problems_);
-        const PackFile* file = findFile(files_, path);
+        const PackFile* file = findPackFile(files_, path);
         if (!file) return add(path, "missing", "is named in contents.json but missing");
         std::optional<StickerFileInfo> info;
         for (PackProblem& problem : checkStickerFile(path, file->bytes, rules_, probe_, &info))
