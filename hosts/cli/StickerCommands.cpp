@@ -1,8 +1,8 @@
+#include "hosts/cli/AnimationInput.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Files.h"
 #include "hosts/cli/PackSource.h"
-#include "hosts/cli/SpriteInput.h"
 #include "stickers/Emoji.h"
 #include "stickers/PackCheck.h"
 #include "stickers/PackWriter.h"
@@ -42,7 +42,7 @@ struct StickerOptions {
 
 void makeStickerFile(const StickerOptions& o) {
     const StickerRules& rules = rulesFor(o.target);
-    const platform::Animation sprite = readSpriteFile(o.input);
+    const platform::Animation sprite = readAnimationInput(o.input);
     const FormatChoice choice = chooseFormat(rules, o.output, sprite.frames.size() > 1);
     if (!choice.format) throw UsageError("--output: " + choice.error);
     const StickerFile file = makeSticker(sprite, rules, *choice.format, NativeStickerEncoder());
@@ -117,11 +117,11 @@ void makePack(const PackOptions& o) {
     for (size_t i = 0; i < o.inputs.size(); ++i)
         request.stickers.push_back({{}, emoji[i], o.inputs[i]});
     for (size_t i = 0; i < o.inputs.size(); ++i)
-        request.stickers[i].sprite = readSpriteFile(o.inputs[i]);
+        request.stickers[i].sprite = readAnimationInput(o.inputs[i]);
     // The pack's own rules (counts, emoji, names), before anything is encoded.
     if (const auto problems = packRequestProblems(request); !problems.empty())
         throw UsageError(problems.front());
-    if (!o.tray.empty()) request.tray = readSpriteFile(o.tray);
+    if (!o.tray.empty()) request.tray = readAnimationInput(o.tray);
     const PackResult pack = buildPack(request, NativeStickerEncoder());
     if (!pack.error.empty()) throw FileError(o.output, pack.error);
     writePackZip(o.output, pack.files);
@@ -186,7 +186,8 @@ void registerSticker(CLI::App& app) {
     CLI::App* sticker =
         app.add_subcommand("sticker", "Make a sticker a messenger accepts from a sprite.");
     sticker->footer(stickerFooter);
-    sticker->add_option("IN", o->input, "the sprite: a PNG, an animated PNG or a GIF")->required();
+    sticker->add_option("IN", o->input, "the sprite: a PNG, an animated PNG, a GIF or a project")
+        ->required();
     sticker->add_option("--for", o->target, "the messenger: " + targetList())->required();
     sticker->add_option("-o,--output", o->output, "the sticker file to write")->required();
     sticker->callback([o] { makeStickerFile(*o); });
@@ -197,7 +198,8 @@ void registerPack(CLI::App& app) {
     CLI::App* pack = app.add_subcommand(
         "pack", "Make a messenger's sticker pack as a ZIP, or check one ('pack check').");
     pack->footer(packFooter);
-    pack->add_option("IN", o->inputs, "the sprites, in order: PNG, animated PNG or GIF files");
+    pack->add_option("IN", o->inputs,
+                     "the sprites, in order: PNG, animated PNG, GIF or project files");
     pack->add_option("--for", o->target, "the messenger: " + targetList());
     pack->add_option("--title", o->title, "the pack's title");
     pack->add_option("--author", o->author, "the pack's author (publisher)");
