@@ -34,12 +34,15 @@ Format outputFormat(const std::string& path) {
     throw UsageError("--output: " + path + " must end in .png or .gif");
 }
 
+// A frame rate is good when its frames last 1 to 65535 ms once rounded: from
+// 1000 / 65535, about 0.0153, to 1000 frames a second.
 int durationOfRate(double fps) {
     const double ms = 1000 / fps;
-    if (!std::isfinite(fps) || !(fps > 0) || std::lround(ms) < 1 ||
-        ms > platform::animationMaxDurationMs)
+    if (!std::isfinite(fps) || !(fps > 0) || fps > 1000 ||
+        std::lround(ms) > platform::animationMaxDurationMs)
         throw UsageError("--fps: " + CLI::detail::to_string(fps) +
-                         " is not a frame rate (0.02 to " + "1000)");
+                         " is not a frame rate (0.0153 to 1000, frames of 1 to " +
+                         std::to_string(platform::animationMaxDurationMs) + " ms)");
     return int(std::lround(ms));
 }
 
@@ -53,8 +56,9 @@ std::vector<int> parseDurations(const std::string& text) {
         } catch (const std::exception&) {
             used = 0;
         }
-        if (used == 0 || used != item.size() || ms < 1 || ms > platform::animationMaxDurationMs)
-            throw UsageError("--durations: '" + item + "' is not a duration in ms (1 to " +
+        // 0 is a frame shown as briefly as the viewer can, as `anim split` reports it.
+        if (used == 0 || used != item.size() || ms < 0 || ms > platform::animationMaxDurationMs)
+            throw UsageError("--durations: '" + item + "' is not a duration in ms (0 to " +
                              std::to_string(platform::animationMaxDurationMs) + ")");
         durations.push_back(ms);
     }
@@ -122,6 +126,9 @@ void pack(const PackOptions& o) {
         for (platform::AnimationFrame& frame : animation.frames)
             frame.durationMs = durationOfRate(o.fps);
     }
+    // What no file can hold is a usage error, as for `sheet` and `sprite export`.
+    if (const auto problem = platform::animationProblem(animation, o.scale))
+        throw UsageError("anim: " + *problem);
     const platform::AnimationEncodeResult file = format == Format::apng
                                                      ? platform::encodeApng(animation, o.scale)
                                                      : platform::encodeGif(animation, o.scale);
@@ -158,31 +165,43 @@ void makeFolder(const std::string& outdir) {
 
 // Every layer's cel of every frame as it is (an empty cel clear), whether the layer
 // shows or not, printing each file with the frame's duration and the layer's name.
+// All the files are written, or none; the listing follows once they all are.
 void splitLayers(const SplitOptions& o) {
     const platform::LayeredAnimation project = readProjectFile(o.input);
     makeFolder(o.outdir);
     const platform::ImageRef clear =
         platform::Image::make(project.width, project.height,
                               std::vector<uint8_t>(size_t(project.width * project.height * 4)));
+    OutputFiles files;
+    std::string listing;
     for (size_t l = 0; l < project.layers.size(); ++l)
         for (size_t f = 0; f < project.frames.size(); ++f) {
             const std::string path = (std::filesystem::path(o.outdir) / celName(l, f)).string();
             const platform::ImageRef cel = project.cel(f, l);
-            writePngFile(path, cel ? *cel : *clear);
-            std::cout << path << ' ' << project.frames[f].durationMs << ' '
-                      << platform::escapeControlCharacters(project.layers[l].name) << '\n';
+            files.addPng(path, cel ? *cel : *clear);
+            listing += platform::escapeControlCharacters(path) + ' ' +
+                       std::to_string(project.frames[f].durationMs) + ' ' +
+                       platform::escapeControlCharacters(project.layers[l].name) + '\n';
         }
+    files.commit();
+    std::cout << listing;
 }
 
+// Every frame is written, or none; the listing follows once they all are.
 void split(const SplitOptions& o) {
     if (o.layers) return splitLayers(o);
     const platform::Animation animation = readAnimationInput(o.input);
     makeFolder(o.outdir);
+    OutputFiles files;
+    std::string listing;
     for (size_t i = 0; i < animation.frames.size(); ++i) {
         const std::string path = (std::filesystem::path(o.outdir) / frameName(i)).string();
-        writePngFile(path, *animation.frames[i].image);
-        std::cout << path << ' ' << animation.frames[i].durationMs << '\n';
+        files.addPng(path, *animation.frames[i].image);
+        listing += platform::escapeControlCharacters(path) + ' ' +
+                   std::to_string(animation.frames[i].durationMs) + '\n';
     }
+    files.commit();
+    std::cout << listing;
 }
 
 const char* const packFooter =
@@ -212,8 +231,8 @@ void registerAnimCommands(CLI::App& app) {
                      "projects (their composite frames)");
     anim->add_option("-o,--output", o->output, "the file to write: OUT.png (APNG) or OUT.gif");
     CLI::Option* fps =
-        anim->add_option("--fps", o->fps, "frames a second, the same for every frame");
-    anim->add_option("--durations", o->durations, "each frame's duration in ms: a,b,...")
+        anim->add_option("--fps", o->fps, "frames a second, the same for every frame: 0.0153 to 1000");
+    anim->add_option("--durations", o->durations, "each frame's duration in ms, 0 to 65535: a,b,...")
         ->excludes(fps);
     anim->add_option("--scale", o->scale, "enlargement with hard pixel edges, 1 to 20")
         ->capture_default_str();

@@ -1,6 +1,9 @@
 #include "hosts/cli/Arguments.h"
 
 #include "hosts/cli/CommandErrors.h"
+#include "kit/values/StrictHexColor.h"
+
+#include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cstdio>
@@ -16,21 +19,11 @@ bool parseInteger(std::string_view text, int64_t& value) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// Exactly an optional '#' and 3, 4, 6 or 8 hex digits. The kit's parser reads
-// what it can of other text, which on a command line would paint a wrong colour.
-bool isHexColor(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    const bool lengthOk =
-        text.size() == 3 || text.size() == 4 || text.size() == 6 || text.size() == 8;
-    return lengthOk && text.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-}
-
 } // namespace
 
 ColorComponents parseColor(const std::string& option, const std::string& text) {
     if (text == "clear") return ColorComponents::clear;
-    if (isHexColor(text))
-        if (auto color = ColorComponents::fromHex(text)) return *color;
+    if (auto color = strictHexColor(text)) return *color;
     throw UsageError(option + ": '" + text +
                      "' is not a colour (use RGB, RGBA, RRGGBB, RRGGBBAA or clear)");
 }
@@ -56,6 +49,19 @@ const PaletteRef& builtInPalette(const std::string& name) {
     if (name == "rrrgggbb") return Palette::rrrgggbb();
     if (name == "dl16") return Palette::dl16();
     throw UsageError("unknown palette '" + name + "' (use dl16, rrggbb, hhhhssbb or rrrgggbb)");
+}
+
+void refuseEmptyNumbers(CLI::App& app) {
+    static const CLI::Validator notEmpty(
+        [](std::string& text) { return text.empty() ? std::string("empty value") : ""; }, "",
+        "not empty");
+    for (CLI::Option* option : app.get_options()) {
+        const std::string type = option->get_type_name();
+        if (type == "INT" || type == "UINT" || type == "FLOAT" || type == "NUMBER")
+            option->check(notEmpty);
+    }
+    for (CLI::App* command : app.get_subcommands({}))
+        refuseEmptyNumbers(*command);
 }
 
 std::string rgbHex(const ColorComponents& c) {

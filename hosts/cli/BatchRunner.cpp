@@ -3,6 +3,7 @@
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/ProgressLine.h"
 #include "hosts/cli/Streams.h"
+#include "platform/foundation/TerminalText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,12 +22,8 @@ namespace {
 
 // The failure of one item as a single line that names its file.
 std::string failureLine(const BatchItem& item, const std::exception& error) {
-    std::string line = dynamic_cast<const FileError*>(&error)
-                           ? error.what()
-                           : inputName(item.input) + ": " + error.what();
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    return line;
+    if (dynamic_cast<const FileError*>(&error)) return error.what(); // escaped already
+    return platform::escapeControlCharacters(inputName(item.input) + ": " + error.what());
 }
 
 } // namespace

@@ -79,13 +79,53 @@ std::vector<uint8_t> readFileStart(const std::string& path, size_t count) {
     return readUpTo(path, count, false, whole);
 }
 
-void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    const std::filesystem::path target(path);
+namespace {
+
+std::vector<uint8_t> encodedPng(const std::string& path, const platform::Image& image) {
+    auto bytes = platform::encodePng(image);
+    if (!bytes) throw FileError(path, "cannot encode the picture as PNG");
+    return std::move(*bytes);
+}
+
+void refuseFolder(const std::string& path) {
     std::error_code ignored;
-    if (target.filename().empty() || std::filesystem::is_directory(target, ignored))
+    if (std::filesystem::path(path).filename().empty() ||
+        std::filesystem::is_directory(path, ignored))
         throw FileError(path, "is a folder");
-    if (const auto error = platform::writeFileAtomically(target, bytes))
+}
+
+} // namespace
+
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    refuseFolder(path);
+    if (const auto error = platform::writeFileAtomically(path, bytes))
         throw FileError(path, "cannot write: " + error->reason);
+}
+
+
+void OutputFiles::add(const std::string& path, std::span<const uint8_t> bytes) {
+    refuseFolder(path);
+    if (const auto error = staged_.add(path, bytes))
+        throw FileError(path, "cannot write: " + error->reason);
+}
+
+void OutputFiles::addPng(const std::string& path, const platform::Image& image) {
+    add(path, encodedPng(path, image));
+}
+
+void OutputFiles::commit() {
+    if (const auto error = staged_.commit()) throw FileError(error->path, "cannot write: " + error->reason);
+}
+
+void refuseSameFile(const std::string& firstOption, const std::string& first,
+                    const std::string& secondOption, const std::string& second) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool same = fs::exists(first, ec) && fs::exists(second, ec)
+                          ? fs::equivalent(first, second, ec)
+                          : fs::weakly_canonical(first, ec) == fs::weakly_canonical(second, ec);
+    if (same)
+        throw UsageError(firstOption + " and " + secondOption + " name the same file: " + second);
 }
 
 platform::ImageRef readPngFile(const std::string& path) {
@@ -96,9 +136,7 @@ platform::ImageRef readPngFile(const std::string& path) {
 }
 
 void writePngFile(const std::string& path, const platform::Image& image) {
-    const auto bytes = platform::encodePng(image);
-    if (!bytes) throw FileError(path, "cannot encode the picture as PNG");
-    writeFileAtomically(path, *bytes);
+    writeFileAtomically(path, encodedPng(path, image));
 }
 
 } // namespace dotloom::cli

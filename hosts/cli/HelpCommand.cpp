@@ -18,9 +18,8 @@ void registerHelpCommand(CLI::App& app) {
         std::string usage = app.get_name();
         for (const std::string& word : *words) {
             const auto commands = page->get_subcommands({});
-            const auto found = std::find_if(commands.begin(), commands.end(), [&](auto* c) {
-                return c->get_name() == word && c->get_name() != "help";
-            });
+            const auto found = std::find_if(commands.begin(), commands.end(),
+                                            [&](auto* c) { return c->get_name() == word; });
             if (found == commands.end()) throw UsageError("help: no command '" + word + "'");
             page = *found;
             usage += " " + word;

@@ -47,6 +47,13 @@ void writePaletteFileAt(const std::string& path, PaletteFormat format, const Pal
                         const std::string& source) {
     const PaletteWriteResult written = writePaletteFile(palette, format);
     if (!written.text) throw FileError(source, written.error.message);
+    // Never write what the reader would then refuse (a long name can push a file
+    // past the size limit): that would destroy the palette it replaces.
+    const PaletteReadResult readBack = readPaletteFile(*written.text, path);
+    if (!readBack.palette)
+        throw FileError(path, "not written: the " + std::to_string(written.text->size()) +
+                                  "-byte result could not be read back (" +
+                                  readBack.error.message + ")");
     const auto* bytes = reinterpret_cast<const uint8_t*>(written.text->data());
     writeFileAtomically(path, {bytes, written.text->size()});
 }

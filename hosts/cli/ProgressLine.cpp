@@ -1,5 +1,7 @@
 #include "hosts/cli/ProgressLine.h"
 
+#include "platform/foundation/TerminalText.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
@@ -51,7 +53,9 @@ std::string ProgressLine::format(size_t done, size_t total, const std::string& n
     return line;
 }
 
-void ProgressLine::finished(const std::string& name) {
+void ProgressLine::finished(const std::string& rawName) {
+    // A file may be named anything; the line shows its name escaped.
+    const std::string name = platform::escapeControlCharacters(rawName);
     std::lock_guard lock(mutex_);
     ++done_;
     const auto now = Clock::now();

@@ -51,12 +51,8 @@ std::vector<std::string> frameNames(const std::vector<std::string>& inputs) {
     return names;
 }
 
-void writeText(const std::string& path, const std::string& text) {
-    if (isStandardStream(path)) {
-        std::cout << text;
-        return;
-    }
-    writeFileAtomically(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 struct Sprites {
@@ -85,20 +81,33 @@ Sprites readSprites(const std::vector<std::string>& inputs, const std::vector<st
     return sprites;
 }
 
+// The sheet and its map are written together or not at all; what goes to standard
+// output goes first, so that a broken pipe leaves the files untouched too.
 void pack(const PackOptions& o) {
     if (o.inputs.empty()) throw UsageError("sheet: give the sprite PNGs to pack");
     if (o.output.empty()) throw UsageError("sheet: give -o SHEET for the packed PNG");
     if (isStandardStream(o.output) && isStandardStream(o.json))
         throw UsageError("sheet: -o - and --json - cannot share standard output");
+    if (!o.json.empty() && !isStandardStream(o.output) && !isStandardStream(o.json))
+        refuseSameFile("-o", o.output, "--json", o.json);
     refuseTerminalOutput(o.output);
     const Sprites sprites = readSprites(o.inputs, o.json.empty() ? o.inputs : frameNames(o.inputs));
     const std::vector<std::string>& names = sprites.names;
     const SpriteSheet sheet = SpriteSheet::pack(sprites.pictures, o.columns, o.padding, o.scale);
-    writePngOutput(o.output, *sheet.picture());
-    if (!o.json.empty())
-        writeText(o.json,
-                  sheetMapJson(sheet, names, isStandardStream(o.output) ? "" : fileName(o.output),
-                               o.scale));
+    OutputFiles files;
+    if (isStandardStream(o.output))
+        writePngOutput(o.output, *sheet.picture());
+    else
+        files.addPng(o.output, *sheet.picture());
+    if (!o.json.empty()) {
+        const std::string map =
+            sheetMapJson(sheet, names, isStandardStream(o.output) ? "" : fileName(o.output),
+                         o.scale);
+        if (isStandardStream(o.json) && !(std::cout << map << std::flush))
+            throw FileError("standard output", "write failed");
+        if (!isStandardStream(o.json)) files.add(o.json, bytesOf(map));
+    }
+    files.commit();
 }
 
 std::pair<int64_t, int64_t> parseCell(const std::string& text) {
@@ -125,6 +134,8 @@ std::string cellName(const std::string& sheet, int64_t index, int64_t count) {
     return stem + "-" + number + ".png";
 }
 
+// Every cell is written, or none: a cell that cannot be written leaves the folder
+// as it was.
 void split(const SplitOptions& o) {
     const auto [cellWidth, cellHeight] = parseCell(o.cell);
     if (isStandardStream(o.outdir)) throw UsageError("--outdir: give a folder");
@@ -132,11 +143,13 @@ void split(const SplitOptions& o) {
     const SheetGrid grid = gridOfSheet(*sheet, cellWidth, cellHeight, o.padding);
     createOutputFolder(o.outdir);
     const int64_t count = grid.columns * grid.rows;
+    OutputFiles cells;
     for (int64_t i = 0; i < count; ++i) {
         const platform::ImageRef cell = cutCell(*sheet, grid, i);
         if (!o.keepEmpty && isFullyClear(*cell)) continue;
-        writePngFile((fs::path(o.outdir) / cellName(o.input, i, count)).string(), *cell);
+        cells.addPng((fs::path(o.outdir) / cellName(o.input, i, count)).string(), *cell);
     }
+    cells.commit();
 }
 
 void addSplit(CLI::App& sheet) {

@@ -38,7 +38,10 @@ std::string sheetMapJson(const SpriteSheet& sheet, const std::vector<std::string
                                       {"format", "RGBA8888"},
                                       {"size", size(picture.width(), picture.height())},
                                       {"scale", std::to_string(scale)}};
-    return nlohmann::ordered_json{{"frames", frames}, {"meta", meta}}.dump(2) + "\n";
+    // A file name need not be UTF-8; JSON must be, so such bytes become U+FFFD.
+    return nlohmann::ordered_json{{"frames", frames}, {"meta", meta}}.dump(
+               2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+           "\n";
 }
 
 } // namespace dotloom::cli

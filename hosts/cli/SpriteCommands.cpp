@@ -46,11 +46,14 @@ CLI::App* addSpriteCommand(CLI::App& sprite, const std::string& name,
     command->callback([files, prepare] {
         const Edit edit = prepare();
         files->run([&edit](const std::string& input, const std::string& output) {
-            const platform::ImageRef picture = readPngInput(input);
+            platform::ImageRef picture = readPngInput(input);
             platform::ImageRef result;
             {
                 const std::lock_guard lock(documentMutex());
                 SpriteDocument document = SpriteDocument::make(picture, input);
+                // The document holds its own copy; on a large picture the
+                // decoded one would only add to the peak.
+                picture.reset();
                 result = edit(document);
             }
             writePngOutput(output, *result);
@@ -102,23 +105,51 @@ void addPaint(CLI::App& sprite) {
                 "paint only pixels whose column and row differ in parity");
 }
 
+// Whether a fill that stopped at its limit left part of its region: a pixel it
+// painted still touches one of the colour it replaced.
+bool fillStoppedShort(const DocumentController& d, const ColorComponents& from) {
+    const auto& pixels = *d.contextDataManager();
+    const int64_t width = d.context()->width(), height = d.context()->height();
+    for (const auto& entry : d.currentOperationPixelPoints) {
+        const PixelPoint p = entry.point;
+        for (const PixelPoint n : {PixelPoint{p.x + 1, p.y}, PixelPoint{p.x - 1, p.y},
+                                   PixelPoint{p.x, p.y + 1}, PixelPoint{p.x, p.y - 1}})
+            if (n.x >= 0 && n.y >= 0 && n.x < width && n.y < height &&
+                pixels.colorComponents(n) == from)
+                return true;
+    }
+    return false;
+}
+
 void addFill(CLI::App& sprite) {
     struct Options {
         std::string at, color;
+        int64_t limit = 0;
     };
     auto o = std::make_shared<Options>();
     CLI::App* c = addSpriteCommand(
         sprite, "fill", "Flood-fill the region of one colour around a pixel.", [o] {
             const PixelPoint at = parsePoint("--at", o->at);
             const ColorComponents color = parseColor("--color", o->color);
+            const int64_t limit = o->limit;
             return inPlace([=](DocumentController& d) {
                 d.toolColorComponents = color;
-                d.fill(at);
+                // The whole region unless a limit is asked for.
+                d.fill(at, limit > 0 ? limit : d.context()->width() * d.context()->height());
+                if (limit > 0 && d.currentOperationPixelPoints.size() == size_t(limit) &&
+                    fillStoppedShort(d, *d.fillFromColorComponents))
+                    warn("sprite fill: stopped at the --limit of " + std::to_string(limit) +
+                         " pixels; part of the region keeps its colour");
             });
         });
     c->add_option("--at", o->at, "X,Y of the start pixel; a point off the sprite changes nothing")
         ->required();
     c->add_option("--color", o->color, colorHelp)->required();
+    c->add_option("--limit", o->limit,
+                  "paint at most N pixels, as the drawing kit's bounded fill does (" +
+                      std::to_string(DocumentController::maximumFillCount) +
+                      " in the app); default: the whole region")
+        ->check(CLI::Range(int64_t(1), platform::pngMaxPixels));
 }
 
 void addShade(CLI::App& sprite) {

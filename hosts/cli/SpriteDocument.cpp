@@ -15,6 +15,8 @@ SpriteDocument SpriteDocument::make(const platform::ImageRef& image, const std::
     // Straight colours, byte for byte: the bitmap stores what the file holds.
     context->drawImage(*image, context->bounds(), platform::BitmapContext::BlendMode::copy);
     SpriteDocument document(DocumentController::make({}));
+    // One edit and no history: nothing would read the record of what it overwrote.
+    document.controller().keepsOperationRecord = false;
     document.controller().setContext(std::move(context));
     return document;
 }

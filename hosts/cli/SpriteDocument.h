@@ -9,7 +9,8 @@
 namespace dotloom::cli {
 
 // A sprite loaded from a PNG into a document controller of its own with no view:
-// the picture is its bitmap. No undo manager is connected, so edits register nothing.
+// the picture is its bitmap. No undo manager is connected and no record of the
+// operation is kept, so edits register nothing.
 class SpriteDocument {
   public:
     // Reads `path` ("-" for standard input); a file that is missing or not a

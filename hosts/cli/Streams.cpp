@@ -4,6 +4,7 @@
 #include "hosts/cli/Files.h"
 #include "platform/graphics/Png.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -16,18 +17,47 @@ namespace {
 const char* const standardInput = "standard input";
 const char* const outputName = "standard output";
 
-std::vector<uint8_t> readStandardInput(size_t limit) {
-    std::vector<uint8_t> bytes;
+// Reads from standard input until `bytes` holds `want` bytes or the input ends.
+void readMore(std::vector<uint8_t>& bytes, size_t want) {
     uint8_t buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    while (bytes.size() < want) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, want - bytes.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
             throw FileError(standardInput, std::string("cannot read: ") + std::strerror(errno));
-        if (got == 0) return bytes;
-        if (bytes.size() + size_t(got) > limit) throw FileError(standardInput, "file too large");
+        if (got == 0) return;
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
+}
+
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A stream is judged by its first bytes, as a file is by its size: what is not a
+// PNG, or announces a picture over the decoder's limits, is refused before the
+// rest is read. Then at most `limit` bytes in all.
+std::vector<uint8_t> readStandardInput(size_t limit) {
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then the header chunk's length, name, width and height.
+    constexpr size_t headerEnd = 24;
+    std::vector<uint8_t> bytes;
+    readMore(bytes, headerEnd);
+    if (bytes.size() < sizeof signature || !std::equal(signature, signature + 8, bytes.begin()))
+        throw FileError(standardInput, "not a PNG file");
+    if (bytes.size() == headerEnd && std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) {
+        const int64_t width = bigEndian(&bytes[16]), height = bigEndian(&bytes[20]);
+        if (width > platform::pngMaxSide || height > platform::pngMaxSide ||
+            width * height > platform::pngMaxPixels)
+            throw FileError(standardInput,
+                            "PNG too large: " + std::to_string(width) + "x" +
+                                std::to_string(height) + " pixels (limit " +
+                                std::to_string(platform::pngMaxSide) + " on a side, " +
+                                std::to_string(platform::pngMaxPixels) + " pixels)");
+    }
+    readMore(bytes, limit + 1);
+    if (bytes.size() > limit) throw FileError(standardInput, "file too large");
+    return bytes;
 }
 
 void writeStandardOutput(std::span<const uint8_t> bytes) {

@@ -1,3 +1,4 @@
+#include "hosts/cli/Arguments.h"
 #include "hosts/cli/CommandErrors.h"
 #include "hosts/cli/Commands.h"
 #include "hosts/cli/Examples.h"
@@ -32,7 +33,12 @@ int run(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e); // --help
+        if (e.get_exit_code() == 0) { // --help and --version
+            app.exit(e);
+            if (std::cout << std::flush) return 0;
+            reportError("standard output: write failed");
+            return 1;
+        }
         reportError(usageMessage(app, e));
         return 2;
     } catch (const dotloom::cli::UsageError& e) {
@@ -42,6 +48,10 @@ int run(CLI::App& app, int argc, char** argv) {
         reportError(e.what());
         return 1;
     } catch (const dotloom::cli::BatchFailed&) {
+        return 1;
+    } catch (const std::exception& e) {
+        // A fault of ours, said in one line rather than an abort that loses the reason.
+        reportError(std::string("internal error: ") + e.what());
         return 1;
     }
     // Output that never arrived (a closed pipe, a full disk) is a failure too.
@@ -71,5 +81,6 @@ int main(int argc, char** argv) {
     dotloom::cli::registerPixelateCommand(app);
     dotloom::cli::registerStickerCommands(app);
     dotloom::cli::registerHelpCommand(app);
+    dotloom::cli::refuseEmptyNumbers(app);
     return run(app, argc, argv);
 }

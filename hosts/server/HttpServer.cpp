@@ -72,7 +72,8 @@ struct HttpServerCallbacks {
     // keeps the connection; one with a body at once, on the first, and the library
     // then reads nothing more from that connection, the body included.
     static MHD_Result request(void* self, MHD_Connection* connection, const char* url,
-                              const char* method, const char*, const char*, size_t* uploadSize,
+                              const char* method, const char* version, const char*,
+                              size_t* uploadSize,
                               void** requestState) {
         auto& server = *static_cast<HttpServer*>(self);
         static char headSeen, answered;
@@ -91,11 +92,30 @@ struct HttpServerCallbacks {
         }
         *requestState = &answered;
         *uploadSize = 0;
-        const int status =
-            state && state->overLimit
-                ? answerStatusAndClose(connection, 503)
-                : answerRequest(connection, method, url, *server.files_, server.options_);
+        int status;
+        if (state && state->overLimit)
+            status = answerStatusAndClose(connection, 503);
+        else if (hasRawNul(state, version))
+            status = answerStatusAndClose(connection, 400);
+        else
+            status = answerRequest(connection, method, url, *server.files_, server.options_);
         return status ? MHD_YES : MHD_NO;
+    }
+
+    // Called with the request target before the library splits or decodes it;
+    // only the separator before the HTTP version is a NUL by then. The library
+    // passes C strings on, so a raw NUL in the target would silently cut it short
+    // ("/\0/../x" read as "/"): where the text ends is kept, to compare with where
+    // the version begins.
+    static void* targetSeen(void* self, const char* target, MHD_Connection* connection) {
+        auto& server = *static_cast<HttpServer*>(self);
+        if (HttpServer::Connection* state = server.connectionOf(connection))
+            state->targetEnd = target + std::strlen(target);
+        return nullptr;
+    }
+
+    static bool hasRawNul(const HttpServer::Connection* state, const char* version) {
+        return state && state->targetEnd && version && *version && state->targetEnd + 1 != version;
     }
 
     static void connection(void* self, MHD_Connection* connection, void** socketState,
@@ -107,6 +127,8 @@ struct HttpServerCallbacks {
             state->fd =
                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
             state->overLimit = server.connections_.size() >= server.options_.maxConnections;
+            ::setsockopt(state->fd, SOL_SOCKET, SO_SNDBUF, &server.options_.sendBufferBytes,
+                         sizeof server.options_.sendBufferBytes);
             state->since = std::chrono::steady_clock::now();
             *socketState = state.get();
             server.connections_.emplace(state.get(), std::move(state));

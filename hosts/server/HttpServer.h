@@ -51,6 +51,9 @@ class HttpServer {
         bool awaitingHead = true;
         std::chrono::steady_clock::time_point since;
         bool cut = false;
+        // The request target as the library first saw it, for telling a raw NUL
+        // inside it: where the target's text ends.
+        const char* targetEnd = nullptr;
     };
 
     // The library's callbacks, with its own types, defined beside the server.

@@ -2,10 +2,9 @@
 
 #include "hosts/server/ByteRange.h"
 #include "hosts/server/MimeTypes.h"
+#include "platform/foundation/TerminalText.h"
 
 #include <microhttpd.h>
-
-#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -56,26 +55,6 @@ ByteRange rangeAsked(MHD_Connection* connection, uint64_t size) {
     return range && !ifRange ? parseByteRange(range, size) : ByteRange{};
 }
 
-// The bytes of one file from `first` on, read as the connection takes them, a
-// buffer at a time, so that a reader that keeps reading keeps the connection
-// busy in the library's eyes (with sendfile, megabytes sit in the socket at once).
-struct FilePart {
-    UniqueFd file;
-    uint64_t first;
-};
-
-ssize_t readPart(void* part, uint64_t position, char* buffer, size_t size) {
-    const auto& source = *static_cast<FilePart*>(part);
-    const ssize_t got =
-        ::pread(source.file.get(), buffer, size, static_cast<off_t>(source.first + position));
-    // A file that shrank under us would make the length sent a lie: end the connection.
-    return got > 0 ? got : MHD_CONTENT_READER_END_WITH_ERROR;
-}
-
-void closePart(void* part) {
-    delete static_cast<FilePart*>(part);
-}
-
 int sendFile(MHD_Connection* connection, StaticFiles::Lookup& file) {
     const ByteRange range = rangeAsked(connection, file.size);
     const std::string size = std::to_string(file.size);
@@ -83,13 +62,13 @@ int sendFile(MHD_Connection* connection, StaticFiles::Lookup& file) {
         return sendStatus(connection, 416, {{"Content-Range", "bytes */" + size}});
     const bool part = range.kind == ByteRange::Kind::part;
     const uint64_t first = part ? range.first : 0, length = part ? range.length : file.size;
-    auto* source = new FilePart{std::move(file.file), first};
-    MHD_Response* response =
-        MHD_create_response_from_callback(length, 64 * 1024, &readPart, source, &closePart);
-    if (!response) {
-        delete source;
-        return sendStatus(connection, 500);
-    }
+    // From the descriptor, so the kernel sends the bytes (sendfile); the response
+    // owns the descriptor from here on. How a slow reader is told from a stalled
+    // one with megabytes in flight: HttpServer bounds each socket's send buffer.
+    MHD_Response* response = MHD_create_response_from_fd_at_offset64(
+        length, file.file.get(), static_cast<uint64_t>(first));
+    if (!response) return sendStatus(connection, 500);
+    file.file.release();
     if (!part) {
         addHeaders(response, mimeTypeForPath(file.name), {{"Accept-Ranges", "bytes"}});
         return queue(connection, 200, response);
@@ -129,8 +108,11 @@ int answerStatusAndClose(MHD_Connection* connection, int status) {
 int answerRequest(MHD_Connection* connection, std::string_view method, std::string_view target,
                   const StaticFiles& files, const ServerOptions& options) {
     const int status = answer(connection, method, target, files, options);
+    // The method and target are the client's bytes: escaped, so that no request
+    // can write to the terminal that shows the log.
     if (options.log)
-        options.log(std::string(method) + " " + std::string(target) + " " + std::to_string(status));
+        options.log(platform::escapeControlCharacters(method) + " " +
+                    platform::escapeControlCharacters(target) + " " + std::to_string(status));
     return status;
 }
 

@@ -98,7 +98,10 @@ StaticFiles::Lookup StaticFiles::resolve(std::string_view target) const {
     struct stat info {};
     if (!current || ::fstat(current.get(), &info) != 0) return refused(Kind::notFound);
     const std::string name = segments->empty() ? std::string() : segments->back();
-    if (S_ISREG(info.st_mode)) return fileLookup(std::move(current), info, name);
+    // A file is no folder: "/index.html/" (or "/index.html/.") names nothing.
+    const bool asFolder = decoded->back() == '/' || decoded->ends_with("/.");
+    if (S_ISREG(info.st_mode))
+        return asFolder ? refused(Kind::notFound) : fileLookup(std::move(current), info, name);
     if (!S_ISDIR(info.st_mode)) return refused(Kind::notFound);
 
     // A folder's relative links only work under a trailing slash, so send the

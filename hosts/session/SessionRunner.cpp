@@ -188,7 +188,7 @@ class Runner {
             r["toolColor"] = hexColor(canvas->documentController->toolColorComponents);
             r["zoomScale"] = canvas->zoomScale();
         }
-        return r.dump(2);
+        return r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     const Script& script_;

@@ -1,6 +1,7 @@
 #include "hosts/session/StudioScript.h"
 
 #include "hosts/session/ScriptReader.h"
+#include "kit/values/StrictHexColor.h"
 
 namespace dotloom::session {
 
@@ -110,7 +111,7 @@ bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioSt
         step = w;
     } else if (name == "color") {
         if (!value.is_string()) return r.fail(at, "expected a hex colour text");
-        const auto color = ColorComponents::fromHex(value.get<std::string>());
+        const auto color = strictHexColor(value.get<std::string>());
         if (!color) return r.fail(at, quoted(value.get<std::string>()) + " is not a colour");
         step = SetColor{*color};
     } else if (name == "symmetry") {

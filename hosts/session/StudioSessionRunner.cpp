@@ -227,7 +227,7 @@ class StudioRunner {
         r["onionSkin"] = {{"previous", host_->onionSkinPrevious()},
                           {"next", host_->onionSkinNext()}};
         r["timelapseFrames"] = host_->timelapse().size();
-        return r.dump(2);
+        return r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     const StudioScript& script_;

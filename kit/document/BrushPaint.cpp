@@ -52,6 +52,17 @@ void DocumentController::brushPaint(const ColorComponents& colorComponents, Pixe
     const int64_t width = context_->width(), height = context_->height();
     const std::optional<DabArea> area = clipDab(at, size, width, height);
     if (!area) return;
+    const bool plain = !checkeredDrawingMode && !horizontalSymmetry && !verticalSymmetry;
+    if (!keepsOperationRecord && plain) {
+        // Nothing reads a record: each pixel of the dab once, in memory order.
+        rememberDab(at, size);
+        const ContextDataManager& pixels = *contextDataManager_;
+        for (int64_t py = area->y0; py < area->y0 + area->rows; ++py)
+            for (int64_t px = area->x0; px < area->x0 + area->columns; ++px)
+                pixels.setColorComponents(color, {px, py});
+        notifyDab(color, at);
+        return;
+    }
     prepareRecord();
     rememberDab(at, size);
 
@@ -61,7 +72,7 @@ void DocumentController::brushPaint(const ColorComponents& colorComponents, Pixe
             currentOperationPixelPoints.forEachMissingInColumn(px, area->y0, area->y0 + area->rows,
                                                                [&](int64_t py) { paint(px, py); });
     };
-    if (!checkeredDrawingMode && !horizontalSymmetry && !verticalSymmetry) {
+    if (plain) {
         // Plain dabs, the common case, get a loop of their own that stays small
         // enough to inline.
         const ContextDataManager& pixels = *contextDataManager_;
@@ -84,6 +95,10 @@ void DocumentController::brushPaint(const ColorComponents& colorComponents, Pixe
         });
     }
 
+    notifyDab(color, at);
+}
+
+void DocumentController::notifyDab(const ColorComponents& color, PixelPoint at) {
     if (color.opacity > 32)
         if (auto delegate = recentColorDelegate.lock()) delegate->addRecentColor(color);
     if (auto delegate = paintParticlesDelegate.lock())

@@ -61,6 +61,12 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     PixelMap currentOperationPixelPoints;
     std::optional<PixelPoint> currentOperationFirstPixelPoint;
     std::optional<PixelPoint> currentOperationLastPixelPoint;
+    // Whether operations keep that record. A host with no history and no view to
+    // read it (the command, one edit a run) turns it off: brush dabs and shading
+    // then paint without recording where their result does not depend on the
+    // record, which on a large picture saves most of the time and memory. Undo
+    // cannot take back what was done without it.
+    bool keepsOperationRecord = true;
     // The start colour of the last flood fill.
     std::optional<ColorComponents> fillFromColorComponents;
 
@@ -198,6 +204,10 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     void shade(PixelPoint at, PixelSize size, Derivation derivation);
 
     void paintTarget(const ColorComponents& color, PixelPoint target);
+    // What a dab tells the delegates once its pixels are painted.
+    void notifyDab(const ColorComponents& color, PixelPoint at);
+    // Shading with no record to keep: every pixel of the square derived once.
+    void shadeUnrecorded(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Derivation derivation);
     // Lets the record index the bitmap's pixels directly; a record assigned from
     // outside gets it back at the next pixel operation.
     void prepareRecord() {

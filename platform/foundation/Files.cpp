@@ -14,7 +14,7 @@ namespace {
 
 FileError failure(const std::string& what, const std::filesystem::path& path,
                   const std::string& reason) {
-    return {what + " " + path.string() + ": " + reason, reason};
+    return {what + " " + path.string() + ": " + reason, reason, path.string()};
 }
 
 FileError errnoError(const std::string& what, const std::filesystem::path& path, int error) {
@@ -84,8 +84,12 @@ ReadResult readFile(const std::filesystem::path& path, uint64_t maxBytes) {
     return {std::move(bytes), {}};
 }
 
-std::optional<FileError> writeFileAtomically(const std::filesystem::path& named,
-                                             std::span<const uint8_t> bytes) {
+namespace {
+
+// Writes `bytes` to a new temporary file beside where `named` lands, complete and
+// on disk, with the permission bits the target should have.
+std::optional<FileError> stage(const std::filesystem::path& named, std::span<const uint8_t> bytes,
+                               StagedWrites::Staged& staged) {
     const auto target = writeTarget(named);
     if (!target) return failure("cannot write", named, "too many levels of symbolic links");
     const std::filesystem::path& path = *target;
@@ -108,12 +112,45 @@ std::optional<FileError> writeFileAtomically(const std::filesystem::path& named,
     }
     // mkstemp makes the file private; give it the permissions it should have.
     ::chmod(temp.c_str(), modeFor(path));
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return errnoError("cannot write", named, error);
-    }
+    staged = {temp, path, named};
     return std::nullopt;
+}
+
+std::optional<FileError> putInPlace(const StagedWrites::Staged& staged) {
+    if (::rename(staged.temp.c_str(), staged.target.c_str()) == 0) return std::nullopt;
+    const int error = errno;
+    ::unlink(staged.temp.c_str());
+    return errnoError("cannot write", staged.named, error);
+}
+
+} // namespace
+
+std::optional<FileError> writeFileAtomically(const std::filesystem::path& named,
+                                             std::span<const uint8_t> bytes) {
+    StagedWrites::Staged staged;
+    if (auto error = stage(named, bytes, staged)) return error;
+    return putInPlace(staged);
+}
+
+StagedWrites::~StagedWrites() {
+    for (const Staged& s : staged_)
+        ::unlink(s.temp.c_str());
+}
+
+std::optional<FileError> StagedWrites::add(const std::filesystem::path& path,
+                                           std::span<const uint8_t> bytes) {
+    Staged staged;
+    if (auto error = stage(path, bytes, staged)) return error;
+    staged_.push_back(std::move(staged));
+    return std::nullopt;
+}
+
+std::optional<FileError> StagedWrites::commit() {
+    std::optional<FileError> first;
+    for (const Staged& s : staged_)
+        if (auto error = putInPlace(s); error && !first) first = error;
+    staged_.clear();
+    return first;
 }
 
 FileManager& FileManager::shared() {

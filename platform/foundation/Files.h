@@ -15,6 +15,8 @@ namespace platform {
 struct FileError {
     std::string description;
     std::string reason;
+    // The file as the caller named it, where the error is about one file.
+    std::string path = {};
 };
 
 struct ReadResult {
@@ -36,6 +38,30 @@ std::optional<FileError> writeFileBeneath(const std::filesystem::path& folder,
 // so a failure never leaves a partial file and never touches an existing one.
 std::optional<FileError> writeFileAtomically(const std::filesystem::path& path,
                                              std::span<const uint8_t> bytes);
+
+// Several files written as one: each to a temporary name beside where it goes,
+// and renamed into place only when every one is complete, so that a failure on the
+// way leaves every target as it was and no temporary file behind.
+class StagedWrites {
+  public:
+    struct Staged {
+        std::string temp;
+        std::filesystem::path target, named;
+    };
+
+    StagedWrites() = default;
+    StagedWrites(const StagedWrites&) = delete;
+    StagedWrites& operator=(const StagedWrites&) = delete;
+    // Removes the temporary files of what was not committed.
+    ~StagedWrites();
+
+    std::optional<FileError> add(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    // Renames each into place; the first failure, if any, is returned.
+    std::optional<FileError> commit();
+
+  private:
+    std::vector<Staged> staged_;
+};
 
 // The places the system hands to applications. Hosts set the documents directory;
 // until they do, it is absent.

@@ -1,9 +1,11 @@
 #include "platform/gif/Gif.h"
+
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Png.h"
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -134,7 +136,9 @@ bool readImage(Decoder& d) {
     const ImageRef before =
         d.control.DisposalMode == DISPOSE_PREVIOUS ? d.canvas->makeImage() : nullptr;
     d.canvas->drawImage(*image, rect);
-    d.animation.frames.push_back({d.canvas->makeImage(), d.control.DelayTime * 10});
+    // A delay past what an animation holds is held to it, as the APNG reader does.
+    d.animation.frames.push_back(
+        {d.canvas->makeImage(), std::min(d.control.DelayTime * 10, animationMaxDurationMs)});
     if (d.control.DisposalMode == DISPOSE_BACKGROUND)
         d.canvas->clearRect(rect);
     else if (before)
