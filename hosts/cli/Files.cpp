@@ -121,9 +121,13 @@ void refuseSameFile(const std::string& firstOption, const std::string& first,
                     const std::string& secondOption, const std::string& second) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // Links and "." resolved; an existing pair compared by identity (hard links too).
+    const auto resolved = [&ec](const std::string& path) {
+        return fs::weakly_canonical(fs::absolute(path, ec), ec).lexically_normal();
+    };
     const bool same = fs::exists(first, ec) && fs::exists(second, ec)
                           ? fs::equivalent(first, second, ec)
-                          : fs::weakly_canonical(first, ec) == fs::weakly_canonical(second, ec);
+                          : resolved(first) == resolved(second);
     if (same)
         throw UsageError(firstOption + " and " + secondOption + " name the same file: " + second);
 }

@@ -75,7 +75,9 @@ TEST(Terminal, APngIsNotWrittenToATerminal) {
 TEST(Terminal, ABatchShowsOneProgressLineAndClearsIt) {
     TemporaryFolder f;
     std::vector<std::string> args{"sprite", "export", "--outdir", f / "out", "--jobs", "2"};
-    for (const char* name : {"first.png", "second.png", "third.png"}) {
+    // A file name is outside input: the line shows it escaped, never as commands.
+    const std::string hostile = "\x1b[2J\x1b]0;PWN\a.png";
+    for (const std::string& name : {std::string("first.png"), std::string("second.png"), hostile}) {
         args.push_back(f / name);
         writePicture(args.back(), {{"00FF00FF"}});
     }
@@ -87,6 +89,8 @@ TEST(Terminal, ABatchShowsOneProgressLineAndClearsIt) {
         EXPECT_NE(shown.find(".png"), std::string::npos) << shown;
         EXPECT_NE(shown.find(" left"), std::string::npos) << shown;
         EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
+        for (const char* raw : {"\x1b[2J", "\x1b]", "\a"})
+            EXPECT_EQ(shown.find(raw), std::string::npos) << shown;
         // Erased at the end: the terminal is left as the batch found it.
         const std::string erase = "\r\x1b[K";
         ASSERT_GE(shown.size(), erase.size());
@@ -102,6 +106,6 @@ TEST(Terminal, ABatchShowsOneProgressLineAndClearsIt) {
         expectSuccess(terminal.run(silent, {2}));
         EXPECT_EQ(terminal.shown(), "");
     }
-    EXPECT_TRUE(fs::exists(f / "out/third.png"));
+    EXPECT_TRUE(fs::exists(f / "out" / hostile));
     EXPECT_TRUE(fs::exists(f / "one/first.png"));
 }
