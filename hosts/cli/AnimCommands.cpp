@@ -230,9 +230,10 @@ void registerAnimCommands(CLI::App& app) {
                      "the frames in order, all of one size: PNG files, or .aseprite/.ase "
                      "projects (their composite frames)");
     anim->add_option("-o,--output", o->output, "the file to write: OUT.png (APNG) or OUT.gif");
-    CLI::Option* fps =
-        anim->add_option("--fps", o->fps, "frames a second, the same for every frame: 0.0153 to 1000");
-    anim->add_option("--durations", o->durations, "each frame's duration in ms, 0 to 65535: a,b,...")
+    CLI::Option* fps = anim->add_option(
+        "--fps", o->fps, "frames a second, the same for every frame: 0.0153 to 1000");
+    anim->add_option("--durations", o->durations,
+                     "each frame's duration in ms, 0 to 65535: a,b,...")
         ->excludes(fps);
     anim->add_option("--scale", o->scale, "enlargement with hard pixel edges, 1 to 20")
         ->capture_default_str();

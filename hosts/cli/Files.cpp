@@ -102,7 +102,6 @@ void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         throw FileError(path, "cannot write: " + error->reason);
 }
 
-
 void OutputFiles::add(const std::string& path, std::span<const uint8_t> bytes) {
     refuseFolder(path);
     if (const auto error = staged_.add(path, bytes))
@@ -114,7 +113,8 @@ void OutputFiles::addPng(const std::string& path, const platform::Image& image) 
 }
 
 void OutputFiles::commit() {
-    if (const auto error = staged_.commit()) throw FileError(error->path, "cannot write: " + error->reason);
+    if (const auto error = staged_.commit())
+        throw FileError(error->path, "cannot write: " + error->reason);
 }
 
 void refuseSameFile(const std::string& firstOption, const std::string& first,

@@ -52,8 +52,8 @@ void writePaletteFileAt(const std::string& path, PaletteFormat format, const Pal
     const PaletteReadResult readBack = readPaletteFile(*written.text, path);
     if (!readBack.palette)
         throw FileError(path, "not written: the " + std::to_string(written.text->size()) +
-                                  "-byte result could not be read back (" +
-                                  readBack.error.message + ")");
+                                  "-byte result could not be read back (" + readBack.error.message +
+                                  ")");
     const auto* bytes = reinterpret_cast<const uint8_t*>(written.text->data());
     writeFileAtomically(path, {bytes, written.text->size()});
 }

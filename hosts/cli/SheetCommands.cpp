@@ -100,9 +100,8 @@ void pack(const PackOptions& o) {
     else
         files.addPng(o.output, *sheet.picture());
     if (!o.json.empty()) {
-        const std::string map =
-            sheetMapJson(sheet, names, isStandardStream(o.output) ? "" : fileName(o.output),
-                         o.scale);
+        const std::string map = sheetMapJson(
+            sheet, names, isStandardStream(o.output) ? "" : fileName(o.output), o.scale);
         if (isStandardStream(o.json) && !(std::cout << map << std::flush))
             throw FileError("standard output", "write failed");
         if (!isStandardStream(o.json)) files.add(o.json, bytesOf(map));

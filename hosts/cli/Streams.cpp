@@ -21,7 +21,8 @@ const char* const outputName = "standard output";
 void readMore(std::vector<uint8_t>& bytes, size_t want) {
     uint8_t buffer[1 << 16];
     while (bytes.size() < want) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, want - bytes.size()));
+        const ssize_t got =
+            ::read(STDIN_FILENO, buffer, std::min(sizeof buffer, want - bytes.size()));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0)
             throw FileError(standardInput, std::string("cannot read: ") + std::strerror(errno));
@@ -49,11 +50,11 @@ std::vector<uint8_t> readStandardInput(size_t limit) {
         const int64_t width = bigEndian(&bytes[16]), height = bigEndian(&bytes[20]);
         if (width > platform::pngMaxSide || height > platform::pngMaxSide ||
             width * height > platform::pngMaxPixels)
-            throw FileError(standardInput,
-                            "PNG too large: " + std::to_string(width) + "x" +
-                                std::to_string(height) + " pixels (limit " +
-                                std::to_string(platform::pngMaxSide) + " on a side, " +
-                                std::to_string(platform::pngMaxPixels) + " pixels)");
+            throw FileError(standardInput, "PNG too large: " + std::to_string(width) + "x" +
+                                               std::to_string(height) + " pixels (limit " +
+                                               std::to_string(platform::pngMaxSide) +
+                                               " on a side, " +
+                                               std::to_string(platform::pngMaxPixels) + " pixels)");
     }
     readMore(bytes, limit + 1);
     if (bytes.size() > limit) throw FileError(standardInput, "file too large");

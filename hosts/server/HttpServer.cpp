@@ -73,8 +73,7 @@ struct HttpServerCallbacks {
     // then reads nothing more from that connection, the body included.
     static MHD_Result request(void* self, MHD_Connection* connection, const char* url,
                               const char* method, const char* version, const char*,
-                              size_t* uploadSize,
-                              void** requestState) {
+                              size_t* uploadSize, void** requestState) {
         auto& server = *static_cast<HttpServer*>(self);
         static char headSeen, answered;
         if (*requestState == &answered) {
@@ -95,6 +94,9 @@ struct HttpServerCallbacks {
         int status;
         if (state && state->overLimit)
             status = answerStatusAndClose(connection, 503);
+        else if (state &&
+                 headBytes(connection, method, version, *state) > server.options_.maxHeadBytes)
+            return refuseLargeHead(*state);
         else if (hasRawNul(state, version))
             status = answerStatusAndClose(connection, 400);
         else
@@ -109,9 +111,42 @@ struct HttpServerCallbacks {
     // the version begins.
     static void* targetSeen(void* self, const char* target, MHD_Connection* connection) {
         auto& server = *static_cast<HttpServer*>(self);
-        if (HttpServer::Connection* state = server.connectionOf(connection))
-            state->targetEnd = target + std::strlen(target);
+        if (HttpServer::Connection* state = server.connectionOf(connection)) {
+            state->targetBytes = std::strlen(target);
+            state->targetEnd = target + state->targetBytes;
+        }
         return nullptr;
+    }
+
+    // The request head's size as sent, from its parts: the request line, each
+    // header line and the blank line.
+    static std::size_t headBytes(MHD_Connection* connection, const char* method,
+                                 const char* version, const HttpServer::Connection& state) {
+        std::size_t bytes =
+            std::strlen(method) + 1 + state.targetBytes + 1 + std::strlen(version) + 2 + 2;
+        MHD_get_connection_values(
+            connection, MHD_HEADER_KIND,
+            [](void* sum, MHD_ValueKind, const char* key, const char* value) {
+                *static_cast<std::size_t*>(sum) +=
+                    std::strlen(key) + 2 + (value ? std::strlen(value) : 0) + 2;
+                return MHD_YES;
+            },
+            &bytes);
+        return bytes;
+    }
+
+    // A head past the limit is refused with 431 written on the socket itself: the
+    // library keeps the head in its per-connection memory, and one that nearly
+    // fills it leaves no room to build an answer (the library would close the
+    // connection unanswered). The memory is sized with room to spare for every
+    // head within the limit.
+    static MHD_Result refuseLargeHead(const HttpServer::Connection& state) {
+        static constexpr char answer[] =
+            "HTTP/1.1 431 Request Header Fields Too Large\r\n"
+            "Connection: close\r\nContent-Type: text/plain; charset=utf-8\r\n"
+            "Content-Length: 36\r\n\r\n431 Request Header Fields Too Large\n";
+        ::send(state.fd, answer, sizeof answer - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        return MHD_NO;
     }
 
     static bool hasRawNul(const HttpServer::Connection* state, const char* version) {
@@ -127,8 +162,6 @@ struct HttpServerCallbacks {
             state->fd =
                 MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd;
             state->overLimit = server.connections_.size() >= server.options_.maxConnections;
-            ::setsockopt(state->fd, SOL_SOCKET, SO_SNDBUF, &server.options_.sendBufferBytes,
-                         sizeof server.options_.sendBufferBytes);
             state->since = std::chrono::steady_clock::now();
             *socketState = state.get();
             server.connections_.emplace(state.get(), std::move(state));
@@ -186,16 +219,26 @@ std::optional<std::string> HttpServer::start() {
     const auto idleSeconds = static_cast<unsigned>(std::max<long>(1, options_.idleTimeout.count()));
     // Room beyond the limit to tell the excess connections that the server is busy.
     const auto acceptLimit = static_cast<unsigned>(options_.maxConnections * 2 + 2);
+    // Room for the largest head allowed plus its answer; a larger head is refused
+    // (refuseLargeHead) or, past this, by the library itself.
+    const std::size_t memoryLimit = options_.maxHeadBytes + 16 * 1024;
     // poll, not epoll: in epoll mode this library version times out connections that
     // are still sending.
     daemon_ = MHD_start_daemon(
         MHD_USE_POLL_INTERNAL_THREAD | (bound.ss_family == AF_INET6 ? MHD_USE_IPv6 : 0), 0, nullptr,
-        nullptr, &HttpServerCallbacks::request, this, MHD_OPTION_LISTEN_SOCKET, listenFd,
-        MHD_OPTION_THREAD_POOL_SIZE, 2u, MHD_OPTION_CONNECTION_LIMIT, acceptLimit,
-        MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        options_.maxHeadBytes, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_UNESCAPE_CALLBACK,
-        &keepEscapes, nullptr, MHD_OPTION_NOTIFY_CONNECTION, &HttpServerCallbacks::connection, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &HttpServerCallbacks::completed, this, MHD_OPTION_END);
+        nullptr, &HttpServerCallbacks::request, this,                                   //
+        MHD_OPTION_LISTEN_SOCKET, listenFd,                                             //
+        MHD_OPTION_THREAD_POOL_SIZE, 2u,                                                //
+        MHD_OPTION_CONNECTION_LIMIT, acceptLimit,                                       //
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(options_.maxConnectionsPerClient), //
+        MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,                                     //
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memoryLimit,                                //
+        MHD_OPTION_STRICT_FOR_CLIENT, 1,                                                //
+        MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,                            //
+        MHD_OPTION_URI_LOG_CALLBACK, &HttpServerCallbacks::targetSeen, this,            //
+        MHD_OPTION_NOTIFY_CONNECTION, &HttpServerCallbacks::connection, this,           //
+        MHD_OPTION_NOTIFY_COMPLETED, &HttpServerCallbacks::completed, this,             //
+        MHD_OPTION_END);
     if (!daemon_) {
         ::close(listenFd);
         return "cannot start serving on " + options_.host + ":" + service;

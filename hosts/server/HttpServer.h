@@ -54,6 +54,7 @@ class HttpServer {
         // The request target as the library first saw it, for telling a raw NUL
         // inside it: where the target's text ends.
         const char* targetEnd = nullptr;
+        std::size_t targetBytes = 0;
     };
 
     // The library's callbacks, with its own types, defined beside the server.

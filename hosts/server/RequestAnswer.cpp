@@ -63,10 +63,11 @@ int sendFile(MHD_Connection* connection, StaticFiles::Lookup& file) {
     const bool part = range.kind == ByteRange::Kind::part;
     const uint64_t first = part ? range.first : 0, length = part ? range.length : file.size;
     // From the descriptor, so the kernel sends the bytes (sendfile); the response
-    // owns the descriptor from here on. How a slow reader is told from a stalled
-    // one with megabytes in flight: HttpServer bounds each socket's send buffer.
-    MHD_Response* response = MHD_create_response_from_fd_at_offset64(
-        length, file.file.get(), static_cast<uint64_t>(first));
+    // owns the descriptor from here on. A slow reader is not taken for a stalled
+    // one: the library tops the socket up a chunk at a time, so every bit the
+    // client reads lets it write, and counts as activity (HttpServerLimitsTest).
+    MHD_Response* response = MHD_create_response_from_fd_at_offset64(length, file.file.get(),
+                                                                     static_cast<uint64_t>(first));
     if (!response) return sendStatus(connection, 500);
     file.file.release();
     if (!part) {

@@ -28,12 +28,6 @@ struct ServerOptions {
     // ...and one client address holds at most this many; more are closed at once,
     // so that one process cannot take every slot.
     std::size_t maxConnectionsPerClient = 32;
-    // Each connection's socket send buffer. Files go out from the kernel
-    // (sendfile), and the idle timeout sees only what the server itself moves: a
-    // buffer of megabytes would hold so much that a client still reading it
-    // slowly looks stalled. Bounded, a client is cut only when it reads less than
-    // about a third of this in `idleTimeout`.
-    int sendBufferBytes = 256 * 1024;
     // A longer path is answered 414; a longer request head 431.
     std::size_t maxTargetBytes = 4096;
     std::size_t maxHeadBytes = 16384;

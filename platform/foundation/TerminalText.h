@@ -55,7 +55,8 @@ inline std::string escapeControlCharacters(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const size_t length = detail::utf8SequenceLength(text.substr(i));
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool c1Control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        const bool c1Control =
+            length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
         if (length == 0 || c < 0x20 || c == 0x7F || c1Control) {
             // One byte at a time, so a C1 control shows as both of its bytes.
             for (size_t k = 0; k < (c1Control ? 2 : 1); ++k)

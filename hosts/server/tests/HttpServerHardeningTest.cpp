@@ -57,6 +57,12 @@ TEST_F(Hardening, NoEncodingOfAPathReachesOutsideTheRoot) {
         // Malformed escapes and NUL bytes are refused outright.
         {"/%u002e%u002e/secret.txt", 400},
         {"/index.html%00.png", 400},
+        {std::string("/\0", 2), 400},
+        {std::string("/\0/../secret.txt", 16), 400},
+        {std::string("/index.html\0.png?x=1", 21), 400},
+        // A file is no folder.
+        {"/index.html/", 404},
+        {"/index.html/.", 404},
         {"/%", 400},
         {"/%2", 400},
         {"/%zz", 400},

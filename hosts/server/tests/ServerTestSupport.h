@@ -30,7 +30,9 @@ class RunningServer {
 // than hanging it.
 class Client {
   public:
-    explicit Client(uint16_t port);
+    // `from` is the loopback address to connect from (127.0.0.1 unless given).
+    explicit Client(uint16_t port, const char* from = nullptr);
+    int fd() const { return fd_; }
     ~Client();
     bool connected() const { return fd_ >= 0; }
     void send(const std::string& bytes);

@@ -19,9 +19,23 @@ TEST(StrictHexColor, ReadsExactlyTheFourFormsAndNothingAroundThem) {
         ASSERT_TRUE(parsed) << text;
         EXPECT_EQ(*parsed, color) << text;
     }
-    const std::string refused[] = {"F00 ", " F00",  "#FFF#",    "f0g",      "#12345G",
-                                   "0x12", "##FFF", "#FFFFF",   "",         "#",
-                                   "F0\n", "+FFF",  "\xEF\xBC\xA6" "00", std::string("F\0" "0", 3)};
+    const std::string refused[] = {"F00 ",
+                                   " F00",
+                                   "#FFF#",
+                                   "f0g",
+                                   "#12345G",
+                                   "0x12",
+                                   "##FFF",
+                                   "#FFFFF",
+                                   "",
+                                   "#",
+                                   "F0\n",
+                                   "+FFF",
+                                   "\xEF\xBC\xA6"
+                                   "00",
+                                   std::string("F\0"
+                                               "0",
+                                               3)};
     for (const auto& text : refused)
         EXPECT_FALSE(strictHexColor(text)) << text;
 }
