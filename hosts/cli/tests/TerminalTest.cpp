@@ -106,6 +106,6 @@ TEST(Terminal, ABatchShowsOneProgressLineAndClearsIt) {
         expectSuccess(terminal.run(silent, {2}));
         EXPECT_EQ(terminal.shown(), "");
     }
-    EXPECT_TRUE(fs::exists(f / "out" / hostile));
+    EXPECT_TRUE(fs::exists(f / ("out/" + hostile)));
     EXPECT_TRUE(fs::exists(f / "one/first.png"));
 }
