@@ -12,7 +12,7 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 endif
 
-.PHONY: all deps build debug release web test bench run install package clean fuzz fuzz-build format format-check
+.PHONY: all deps build debug release command web test bench bench-serve run install package clean fuzz fuzz-build format format-check
 
 all: build
 
@@ -24,6 +24,11 @@ build: release
 release:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
+
+# The command alone, for `make run`: no tests or benchmarks to wait for.
+command:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target dotloom
 
 debug:
 	cmake --preset debug >/dev/null
@@ -63,7 +68,12 @@ bench: deps release
 	build/release/bench/dotloom_bench
 	build/release/bench/quality/dotloom_photo_quality
 
-run: deps release web
+# dotloom serve against nginx on loopback ports, same files, same run.
+bench-serve: deps command
+	bench/serve-vs-nginx.sh build/release/bin/dotloom
+
+# Builds only what it runs: the command and the web app's two modules and page.
+run: deps command web
 	@echo "The command is build/release/bin/dotloom; try 'dotloom palette show dl16'."
 	@echo "Open the address below in a browser to draw in the messaging app, or add"
 	@echo "studio.html to it for Dotloom Studio, the full sprite editor; Ctrl-C stops the server."
