@@ -9,7 +9,7 @@ packages=(
     libspng-dev zlib1g-dev libgif-dev nlohmann-json3-dev libcli11-dev
     emscripten libstb-dev chromium
     clang-14 libclang-rt-14-dev clang-format-14 wrk libmicrohttpd-dev
-    librsvg2-bin help2man dpkg-dev file man-db curl python3
+    librsvg2-bin help2man dpkg-dev file man-db curl python3 nginx-light
     libjpeg62-turbo-dev libwebp-dev python3-pil
     libvpx-dev libmatroska-dev libebml-dev libwebm-dev libzip-dev
 )

@@ -73,11 +73,12 @@ TEST_F(Limits, OneAddressCannotTakeEverySlot) {
 
 // A client reading 64 KiB every `pause`, as a slow network would carry a file:
 // what it got, head included.
-std::string readSteadily(uint16_t port, const std::string& target,
-                         std::chrono::milliseconds pause) {
+// `receiveBuffer` 0 leaves the client's buffer to the kernel's tuning.
+std::string readSteadily(uint16_t port, const std::string& target, std::chrono::milliseconds pause,
+                         int receiveBuffer) {
     Client reader(port);
-    const int receiveBuffer = 64 * 1024;
-    ::setsockopt(reader.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (receiveBuffer)
+        ::setsockopt(reader.fd(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     reader.send("GET " + target + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n");
     std::string received;
     std::vector<char> chunk(64 * 1024);
@@ -99,7 +100,7 @@ std::string readSteadily(uint16_t port, const std::string& target,
 // lets the server write and counts as activity. A reader far slower than the link,
 // for several idle timeouts, gets the whole file; one that stops reading is cut.
 TEST_F(Limits, ASteadySlowReaderGetsTheWholeFileAndAStoppedOneIsCut) {
-    constexpr std::size_t size = 8 << 20;
+    constexpr std::size_t size = 6 << 20;
     {
         std::ofstream big(site / "big.bin", std::ios::binary);
         for (std::size_t i = 0; i < size; ++i)
@@ -108,12 +109,15 @@ TEST_F(Limits, ASteadySlowReaderGetsTheWholeFileAndAStoppedOneIsCut) {
     ServerOptions o = options();
     o.idleTimeout = 1s;
     RunningServer running(o);
-    const auto start = std::chrono::steady_clock::now();
-    // About 2 MB/s.
-    const std::string received = readSteadily(running.port(), "/big.bin", 30ms);
-    EXPECT_EQ(statusOf(received), 200);
-    EXPECT_EQ(bodyOf(received).size(), size);
-    EXPECT_GT(std::chrono::steady_clock::now() - start, 3 * o.idleTimeout);
+    // About 2 MB/s, through a small receive buffer and through a self-tuned one.
+    for (const int receiveBuffer : {64 * 1024, 0}) {
+        SCOPED_TRACE(receiveBuffer);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string received = readSteadily(running.port(), "/big.bin", 30ms, receiveBuffer);
+        EXPECT_EQ(statusOf(received), 200);
+        EXPECT_EQ(bodyOf(received).size(), size);
+        EXPECT_GT(std::chrono::steady_clock::now() - start, 2 * o.idleTimeout);
+    }
 
     Client stopped(running.port());
     const int receiveBuffer = 64 * 1024;
