@@ -58,7 +58,9 @@ void LargeShade(benchmark::State& state) {
     file();
     bench::versusBaseline(
         state, double(side * side), [] {},
-        [] { edited([](DocumentController& d) { d.highlight({0, 0}, {side, side}); }); },
+        [] { edited([](DocumentController& d) {
+                 d.highlight({0, 0}, {side, side});
+             }); },
         decodeAndEncode);
 }
 

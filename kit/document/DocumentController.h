@@ -64,8 +64,8 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     // Whether operations keep that record. A host with no history and no view to
     // read it (the command, one edit a run) turns it off: brush dabs and shading
     // then paint without recording where their result does not depend on the
-    // record, which on a large picture saves most of the time and memory. Undo
-    // cannot take back what was done without it.
+    // record, and so do fills that no bound can stop, which on a large picture saves
+    // most of the time and memory. Undo cannot take back what was done without it.
     bool keepsOperationRecord = true;
     // The start colour of the last flood fill.
     std::optional<ColorComponents> fillFromColorComponents;
@@ -206,6 +206,8 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     void paintTarget(const ColorComponents& color, PixelPoint target);
     // What a dab tells the delegates once its pixels are painted.
     void notifyDab(const ColorComponents& color, PixelPoint at);
+    // A whole-region fill with no record to keep.
+    void fillSpans(PixelPoint at, const ColorComponents& from, const ColorComponents& color);
     // Shading with no record to keep: every pixel of the square derived once.
     void shadeUnrecorded(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Derivation derivation);
     // Lets the record index the bitmap's pixels directly; a record assigned from

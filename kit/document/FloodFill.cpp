@@ -15,6 +15,9 @@ void DocumentController::fill(PixelPoint at, int64_t limit) {
     fillFromColorComponents = from;
     const ColorComponents color = toolColorComponents;
     if (from == color) return;
+    // With no record and no bound that could stop it, only the region counts, not
+    // the order: row spans, which need neither a record nor a stack of every pixel.
+    if (!keepsOperationRecord && limit >= width * height) return fillSpans(at, from, color);
     prepareRecord();
 
     std::vector<PixelPoint> stack{at};
@@ -33,6 +36,36 @@ void DocumentController::fill(PixelPoint at, int64_t limit) {
         stack.push_back({p.x, p.y + 1});
         stack.push_back({p.x, p.y - 1});
         ++painted;
+    }
+}
+
+// Paints each run of `from` in a row at once and queues one seed for each run
+// of `from` touching it in the rows above and below. A painted pixel holds
+// `color`, which differs from `from`, so nothing is painted twice.
+void DocumentController::fillSpans(PixelPoint at, const ColorComponents& from,
+                                   const ColorComponents& color) {
+    const ContextDataManager& pixels = *contextDataManager_;
+    const int64_t width = context_->width(), height = context_->height();
+    const auto matches = [&](int64_t x, int64_t y) {
+        return pixels.colorComponents({x, y}) == from;
+    };
+    std::vector<PixelPoint> seeds{at};
+    while (!seeds.empty()) {
+        const PixelPoint seed = seeds.back();
+        seeds.pop_back();
+        if (!matches(seed.x, seed.y)) continue;
+        int64_t left = seed.x, right = seed.x;
+        while (left > 0 && matches(left - 1, seed.y))
+            --left;
+        while (right < width - 1 && matches(right + 1, seed.y))
+            ++right;
+        for (int64_t x = left; x <= right; ++x)
+            pixels.setColorComponents(color, {x, seed.y});
+        for (const int64_t y : {seed.y - 1, seed.y + 1}) {
+            if (y < 0 || y >= height) continue;
+            for (int64_t x = left; x <= right; ++x)
+                if (matches(x, y) && (x == left || !matches(x - 1, y))) seeds.push_back({x, y});
+        }
     }
 }
 
