@@ -31,7 +31,9 @@ std::string spriteExamples(const std::string& command) {
                "  dotloom sprite export hero.png -o hero-sticker.png --scale 10\n"
                "  dotloom sprite export sprites/*.png --outdir stickers --jobs 4\n"
                "  dotloom sprite outline hero.png -o - | dotloom sprite export - -o sticker.png\n"
-               "  dotloom sprite new 16 16 -o blank.png";
+               "  dotloom sprite new 16 16 -o blank.png\n\n"
+               "Pictures (files or standard input) of up to 16384 pixels a side and 67108864\n"
+               "in all, 1 GiB at most; larger ones are refused from their header.";
     if (command == "new")
         return "Examples:\n"
                "  dotloom sprite new 16 16 -o blank.png\n"
