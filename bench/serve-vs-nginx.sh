@@ -22,6 +22,8 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/root" "$work/nginx"
+# nginx reads the files as its own user, not as the one who started it.
+chmod 755 "$work" "$work/root"
 head -c 2048 /dev/urandom >"$work/root/2k.bin"
 head -c 204800 /dev/urandom >"$work/root/200k.bin"
 
@@ -61,8 +63,15 @@ for port in "$dotloom_port" "$nginx_port"; do
     for _ in $(seq 50); do curl -sf -o /dev/null "http://127.0.0.1:$port/2k.bin" && break; sleep 0.1; done
 done
 
+# Requests a second; a run with socket errors or answers other than 2xx fails the bench.
 rate() { # port path
-    wrk -t2 -c32 -d"${seconds}s" "http://127.0.0.1:$1/$2" | awk '/Requests\/sec/ { print $2 }'
+    local out
+    out=$(wrk -t2 -c32 -d"${seconds}s" "http://127.0.0.1:$1/$2")
+    if grep -qE 'Non-2xx|Socket errors' <<<"$out"; then
+        echo "bad answers from port $1: $out" >&2
+        exit 1
+    fi
+    awk '/Requests\/sec/ { print $2 }' <<<"$out"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
