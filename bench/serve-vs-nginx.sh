@@ -2,7 +2,8 @@
 # `dotloom serve` against nginx (Debian's nginx-light, sendfile on) on loopback
 # ports: the same files, the same load (wrk, 2 threads, 32 connections), taken in
 # turns, medians of RUNS runs. Each server logs every request to a file, as it
-# does by default. Prints requests a second and the ratio; asserts nothing.
+# does by default. Prints requests a second and the ratio of each pair of runs;
+# asserts nothing.
 # Usage: bench/serve-vs-nginx.sh path/to/dotloom [RUNS] [SECONDS]
 set -euo pipefail
 dotloom=$(realpath "${1:?usage: $0 path/to/dotloom [RUNS] [SECONDS]}")
@@ -41,7 +42,6 @@ error_log $work/nginx/error.log;
 events { worker_connections 1024; }
 http {
     sendfile on;
-    tcp_nopush on;
     keepalive_requests 100000;
     access_log $work/nginx/access.log;
     default_type application/octet-stream;
@@ -64,26 +64,28 @@ for port in "$dotloom_port" "$nginx_port"; do
 done
 
 # Requests a second; a run with socket errors or answers other than 2xx fails the bench.
-rate() { # port path
+rate() { # port path name
     local out
     out=$(wrk -t2 -c32 -d"${seconds}s" "http://127.0.0.1:$1/$2")
     if grep -qE 'Non-2xx|Socket errors' <<<"$out"; then
-        echo "bad answers from port $1: $out" >&2
+        echo "bad answers from port $1 ($3): $out" >&2
         exit 1
     fi
     awk '/Requests\/sec/ { print $2 }' <<<"$out"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Each dotloom run is paired with the nginx run right after it, so both meet the
+# same load from whatever else the machine runs; the ratio is the median of pairs.
 printf '%-9s %14s %14s %7s\n' file "dotloom req/s" "nginx req/s" ratio
 for file in 2k.bin 200k.bin; do
-    ours=() theirs=()
+    ours=() theirs=() ratios=()
     for _ in $(seq "$runs"); do
-        ours+=("$(rate "$dotloom_port" "$file")")
-        theirs+=("$(rate "$nginx_port" "$file")")
+        a=$(rate "$dotloom_port" "$file" dotloom)
+        b=$(rate "$nginx_port" "$file" nginx)
+        ours+=("$a") theirs+=("$b") ratios+=("$(awk "BEGIN { print $a / $b }")")
     done
-    a=$(printf '%s\n' "${ours[@]}" | median)
-    b=$(printf '%s\n' "${theirs[@]}" | median)
-    printf '%-9s %14.0f %14.0f %7.2f   (runs: %s | %s)\n' "$file" "$a" "$b" \
-        "$(awk "BEGIN { print $a / $b }")" "${ours[*]}" "${theirs[*]}"
+    printf '%-9s %14.0f %14.0f %7.2f   (pair ratios: %s)\n' "$file" \
+        "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${theirs[@]}" | median)" \
+        "$(printf '%s\n' "${ratios[@]}" | median)" "${ratios[*]}"
 done

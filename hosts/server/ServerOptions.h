@@ -27,7 +27,7 @@ struct ServerOptions {
     std::size_t maxConnections = 64;
     // ...and one client address holds at most this many; more are closed at once,
     // so that one process cannot take every slot.
-    std::size_t maxConnectionsPerClient = 32;
+    std::size_t maxConnectionsPerClient = 48;
     // A longer path is answered 414; a longer request head 431.
     std::size_t maxTargetBytes = 4096;
     std::size_t maxHeadBytes = 16384;

@@ -89,12 +89,17 @@ StaticFiles::Lookup StaticFiles::resolve(std::string_view target) const {
     const auto segments = safeSegments(*decoded);
     if (!segments) return refused(Kind::notFound);
 
-    // Every folder on the way is opened from the one before, never through a link.
-    UniqueFd current(::openat(rootFd_.get(), ".", O_RDONLY | O_CLOEXEC | O_DIRECTORY));
+    // Every folder on the way is opened from the one before, never through a link;
+    // the first from the root's own descriptor, which stays open.
+    UniqueFd current;
+    int folder = rootFd_.get();
     for (const std::string& segment : *segments) {
-        if (!current) return refused(Kind::notFound);
-        current = openEntry(current.get(), segment);
+        if (folder < 0) return refused(Kind::notFound);
+        current = openEntry(folder, segment);
+        folder = current.get();
     }
+    if (segments->empty())
+        current = UniqueFd(::openat(rootFd_.get(), ".", O_RDONLY | O_CLOEXEC | O_DIRECTORY));
     struct stat info {};
     if (!current || ::fstat(current.get(), &info) != 0) return refused(Kind::notFound);
     const std::string name = segments->empty() ? std::string() : segments->back();
