@@ -35,10 +35,18 @@ uint32_t bigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// A stream is judged by its first bytes, as a file is by its size: what is not a
-// PNG, or announces a picture over the decoder's limits, is refused before the
-// rest is read. Then at most `limit` bytes in all.
-std::vector<uint8_t> readStandardInput(size_t limit) {
+// At most `limit` bytes of standard input, refused past it; `bytes` holds what was
+// read already.
+std::vector<uint8_t> readRest(std::vector<uint8_t> bytes, size_t limit) {
+    readMore(bytes, limit + 1);
+    if (bytes.size() > limit) throw FileError(standardInput, "file too large");
+    return bytes;
+}
+
+// A PNG stream is judged by its first bytes, as a file is by its size: what is not
+// a PNG, or announces a picture over the decoder's limits, is refused before the
+// rest is read.
+std::vector<uint8_t> readStandardInputPng(size_t limit) {
     static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     // The signature, then the header chunk's length, name, width and height.
     constexpr size_t headerEnd = 24;
@@ -56,9 +64,7 @@ std::vector<uint8_t> readStandardInput(size_t limit) {
                                                " on a side, " +
                                                std::to_string(platform::pngMaxPixels) + " pixels)");
     }
-    readMore(bytes, limit + 1);
-    if (bytes.size() > limit) throw FileError(standardInput, "file too large");
-    return bytes;
+    return readRest(std::move(bytes), limit);
 }
 
 void writeStandardOutput(std::span<const uint8_t> bytes) {
@@ -74,12 +80,12 @@ void writeStandardOutput(std::span<const uint8_t> bytes) {
 } // namespace
 
 std::vector<uint8_t> readInputBytes(const std::string& path, size_t limit) {
-    return isStandardStream(path) ? readStandardInput(limit) : readFile(path, limit);
+    return isStandardStream(path) ? readRest({}, limit) : readFile(path, limit);
 }
 
 platform::ImageRef readPngInput(const std::string& path) {
     if (!isStandardStream(path)) return readPngFile(path);
-    platform::PngDecodeResult decoded = platform::decodePng(readStandardInput(pngFileLimit));
+    platform::PngDecodeResult decoded = platform::decodePng(readStandardInputPng(pngFileLimit));
     if (!decoded.image) throw FileError(standardInput, decoded.error);
     return decoded.image;
 }
