@@ -2,6 +2,9 @@
 
 #include "hosts/session/ScriptReader.h"
 #include "kit/values/StrictHexColor.h"
+#include "stickers/Emoji.h"
+
+#include <map>
 
 namespace dotloom::session {
 
@@ -90,6 +93,63 @@ bool readExport(Reader& r, const Json& value, const std::string& at, ExportAnima
            r.integer(value["scale"], at + ".scale", 1, platform::animationMaxScale, e.scale);
 }
 
+bool readTarget(Reader& r, const Json& value, const std::string& at,
+                stickers::StickerTarget& target) {
+    std::map<std::string, stickers::StickerTarget> targets;
+    for (stickers::StickerTarget t : stickers::allTargets())
+        targets.emplace(std::string(stickers::rawValue(t)), t);
+    return r.required(value, at, "for") && r.word(value["for"], at + ".for", targets, target);
+}
+
+bool readSticker(Reader& r, const Json& value, const std::string& at, ExportSticker& s) {
+    return r.onlyKeys(value, at, {"file", "for"}) && r.required(value, at, "file") &&
+           r.outputFile(value["file"], at + ".file", s.file, {".png", ".webp", ".gif", ".webm"}) &&
+           readTarget(r, value, at, s.target);
+}
+
+bool readAddToPack(Reader& r, const Json& value, const std::string& at, AddToPack& a) {
+    if (!r.onlyKeys(value, at, {"emoji"}) || !r.required(value, at, "emoji")) return false;
+    if (!value["emoji"].is_string()) return r.fail(at + ".emoji", "expected emoji as text");
+    const auto emoji = stickers::splitEmoji(value["emoji"].get<std::string>());
+    if (!emoji || emoji->empty()) return r.fail(at + ".emoji", "expected one or more emoji");
+    a.emoji = *emoji;
+    return true;
+}
+
+bool readText(Reader& r, const Json& value, const std::string& at, const char* key,
+              std::string& out) {
+    if (!r.required(value, at, key)) return false;
+    if (!value[key].is_string()) return r.fail(at + "." + key, "expected text");
+    out = value[key].get<std::string>();
+    return true;
+}
+
+bool readPack(Reader& r, const Json& value, const std::string& at, ExportPack& p) {
+    return r.onlyKeys(value, at, {"file", "for", "title", "author"}) &&
+           r.required(value, at, "file") &&
+           r.outputFile(value["file"], at + ".file", p.file, {".zip"}) &&
+           readTarget(r, value, at, p.target) && readText(r, value, at, "title", p.title) &&
+           readText(r, value, at, "author", p.author);
+}
+
+bool readStickerStep(Reader& r, const std::string& name, const Json& value, const std::string& at,
+                     StudioStep& step) {
+    if (name == "sticker") {
+        ExportSticker s;
+        if (!readSticker(r, value, at, s)) return false;
+        step = s;
+    } else if (name == "addToPack") {
+        AddToPack a;
+        if (!readAddToPack(r, value, at, a)) return false;
+        step = a;
+    } else {
+        ExportPack p;
+        if (!readPack(r, value, at, p)) return false;
+        step = p;
+    }
+    return true;
+}
+
 bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioStep& step) {
     if (!j.is_object() || j.size() != 1) return r.fail(where, "a step is an object with one field");
     const std::string name = j.begin().key();
@@ -151,6 +211,8 @@ bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioSt
         e.timelapse = name == "timelapse";
         if (!readExport(r, value, at, e)) return false;
         step = e;
+    } else if (name == "sticker" || name == "addToPack" || name == "pack") {
+        return readStickerStep(r, name, value, at, step);
     } else {
         return r.fail(where, "unknown step " + quoted(name));
     }

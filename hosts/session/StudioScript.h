@@ -3,6 +3,7 @@
 #include "hosts/session/SessionScript.h"
 #include "hosts/studio/StudioHost.h"
 #include "kit/values/ColorComponents.h"
+#include "stickers/StickerTarget.h"
 
 #include <optional>
 #include <string>
@@ -69,9 +70,27 @@ struct ExportAnimation {
     int64_t scale = 1;
 };
 
-using StudioStep = std::variant<Step, ChooseTool, SetWidth, SetColor, SetSymmetry, SetMode,
-                                ChoosePalette, RunCommand, PixelTap, FrameCommand, ChooseFrame,
-                                SetDuration, SetOnionSkin, ExportAnimation>;
+// {"sticker": {"file": "F.webp", "for": "whatsapp"}}: the sprite as a sticker for a
+// messenger, in the format the file name's extension asks for.
+struct ExportSticker {
+    std::string file;
+    stickers::StickerTarget target = stickers::StickerTarget::whatsapp;
+};
+// {"addToPack": {"emoji": "😀"}}: the sprite as it is now, into the script's pack.
+struct AddToPack {
+    std::vector<std::string> emoji;
+};
+// {"pack": {"file": "P.zip", "for": T, "title": …, "author": …}}: the pack's ZIP.
+struct ExportPack {
+    std::string file;
+    stickers::StickerTarget target = stickers::StickerTarget::whatsapp;
+    std::string title, author;
+};
+
+using StudioStep =
+    std::variant<Step, ChooseTool, SetWidth, SetColor, SetSymmetry, SetMode, ChoosePalette,
+                 RunCommand, PixelTap, FrameCommand, ChooseFrame, SetDuration, SetOnionSkin,
+                 ExportAnimation, ExportSticker, AddToPack, ExportPack>;
 
 struct StudioScript {
     Screen screen{512, 512, 2};

@@ -8,6 +8,10 @@
 #include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
 #include "platform/ui/Renderer.h"
+#include "platform/zip/Zip.h"
+#include "stickers/PackWriter.h"
+#include "stickers/StickerMaker.h"
+#include "stickers/native/NativeStickerCodecs.h"
 
 #define JSON_NOEXCEPTION
 #include <nlohmann/json.hpp>
@@ -195,6 +199,46 @@ class StudioRunner {
             write(e.file, encoded.bytes);
     }
 
+    // Stickers and packs through the command's own code and codecs.
+    void perform(const ExportSticker& s) {
+        const platform::Animation sprite = host_->animation();
+        const stickers::StickerRules& rules = stickers::stickerRules(s.target);
+        const stickers::FormatChoice choice =
+            stickers::chooseFormat(rules, s.file, sprite.frames.size() > 1);
+        if (!choice.format) {
+            error_ = "sticker: " + s.file + ": " + choice.error;
+            return;
+        }
+        stickers::StickerFile file =
+            stickers::makeSticker(sprite, rules, *choice.format, stickers::NativeStickerEncoder());
+        if (!file.error.empty())
+            error_ = "sticker: " + s.file + ": " + file.error;
+        else
+            write(s.file, file.bytes);
+    }
+
+    void perform(const AddToPack& a) { pack_.push_back({host_->animation(), a.emoji, {}}); }
+
+    void perform(const ExportPack& p) {
+        stickers::PackRequest request{p.target, p.title, p.author, pack_, std::nullopt};
+        for (size_t i = 0; i < request.stickers.size(); ++i)
+            request.stickers[i].name = "added " + std::to_string(i + 1);
+        const stickers::PackResult built =
+            stickers::buildPack(request, stickers::NativeStickerEncoder());
+        if (!built.error.empty()) {
+            error_ = "pack: " + p.file + ": " + built.error;
+            return;
+        }
+        std::vector<platform::ZipEntry> entries;
+        for (const stickers::PackFile& file : built.files)
+            entries.push_back({file.path, file.bytes});
+        const platform::ZipWriteResult zip = platform::writeZip(entries);
+        if (!zip.error.empty())
+            error_ = "pack: " + p.file + ": " + zip.error;
+        else
+            write(p.file, zip.bytes);
+    }
+
     void refused(bool done, const std::string& why) {
         if (!done) error_ = "frame " + why;
     }
@@ -227,6 +271,7 @@ class StudioRunner {
         r["onionSkin"] = {{"previous", host_->onionSkinPrevious()},
                           {"next", host_->onionSkinNext()}};
         r["timelapseFrames"] = host_->timelapse().size();
+        r["packStickers"] = pack_.size();
         return r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
@@ -237,6 +282,7 @@ class StudioRunner {
     std::unique_ptr<StudioHost> host_;
     std::unique_ptr<ScriptedInput> input_;
     std::string error_;
+    std::vector<stickers::PackSticker> pack_;
 };
 
 } // namespace

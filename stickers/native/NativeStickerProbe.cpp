@@ -1,8 +1,8 @@
 #include "platform/animation/Apng.h"
-#include "platform/animation/PngChunks.h"
 #include "platform/gif/Gif.h"
 #include "platform/webm/Webm.h"
 #include "platform/webp/Webp.h"
+#include "stickers/HeaderProbe.h"
 #include "stickers/native/NativeStickerCodecs.h"
 
 #include <algorithm>
@@ -28,22 +28,6 @@ StickerFileInfo infoOf(StickerFormat format, const platform::Animation& animatio
 ProbeResult fromAnimation(StickerFormat format, const platform::AnimationDecodeResult& decoded) {
     if (!decoded.animation) return {std::nullopt, decoded.error};
     return {infoOf(format, *decoded.animation), {}};
-}
-
-// An animated PNG's play count (0: forever) from its animation chunk.
-bool pngLoopsForever(std::span<const uint8_t> bytes) {
-    const platform::PngChunkList list = platform::parsePngChunks(bytes);
-    for (const platform::PngChunk& chunk : list.chunks)
-        if (chunk.type == "acTL" && chunk.data.size() == 8)
-            return platform::readBigEndian32(chunk.data, 4) == 0;
-    return true;
-}
-
-ProbeResult probePng(StickerFormat format, std::span<const uint8_t> bytes) {
-    ProbeResult result = fromAnimation(format, platform::decodeApng(bytes));
-    if (result.info && format == StickerFormat::apng)
-        result.info->loopsForever = pngLoopsForever(bytes);
-    return result;
 }
 
 ProbeResult probeWebp(std::span<const uint8_t> bytes) {
@@ -79,7 +63,7 @@ ProbeResult NativeStickerProbe::probe(std::span<const uint8_t> bytes) const {
     switch (*format) {
     case StickerFormat::png:
     case StickerFormat::apng:
-        return probePng(*format, bytes);
+        return probePngFile(*format, bytes);
     case StickerFormat::gif:
         return fromAnimation(StickerFormat::gif, platform::decodeGif(bytes));
     case StickerFormat::webp:

@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
+#include "platform/zip/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,41 @@ TEST_F(StudioFramesScriptTest, ExportsTimelapseAndReport) {
               "run error: timelapse: nothing has been drawn yet");
 }
 
+// Stickers and packs made by a script are the command's: a WhatsApp sticker at
+// 512 x 512, a pack whose ZIP holds the layout, and refusals that stop the run.
+TEST_F(StudioScriptTest, MakesStickersAndPacks) {
+    RunResult run;
+    EXPECT_EQ(draw(R"({"tap": [0, 0]}, {"sticker": {"file": "s.webp", "for": "whatsapp"}},
+                      {"addToPack": {"emoji": "😀"}}, {"tap": [1, 1]},
+                      {"addToPack": {"emoji": "🎉 🐱"}}, {"tap": [2, 2]},
+                      {"addToPack": {"emoji": "👍"}},
+                      {"pack": {"file": "p.zip", "for": "whatsapp", "title": "Dots",
+                                "author": "Me"}})",
+                   &run)
+                  .substr(0, 3),
+              "k..");
+    EXPECT_EQ(nlohmann::json::parse(run.reportJson)["packStickers"], 3);
+    const auto sticker = platform::readFile(folder / "s.webp");
+    ASSERT_TRUE(sticker.bytes);
+    EXPECT_EQ(std::string(sticker.bytes->begin() + 8, sticker.bytes->begin() + 12), "WEBP");
+    const auto zip = platform::readFile(folder / "p.zip");
+    ASSERT_TRUE(zip.bytes);
+    const auto entries = platform::readZip(*zip.bytes);
+    ASSERT_TRUE(entries.entries) << entries.error;
+    std::vector<std::string> names;
+    for (const auto& entry : *entries.entries)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"contents.json", "dots/01.webp", "dots/02.webp",
+                                               "dots/03.webp", "dots/tray.png", "pack.json"}));
+
+    EXPECT_EQ(draw(R"({"tap": [0, 0]}, {"sticker": {"file": "s.png", "for": "whatsapp"}})"),
+              "run error: sticker: s.png: whatsapp takes still stickers as .webp files");
+    EXPECT_EQ(draw(R"({"addToPack": {"emoji": "😀"}},
+                      {"pack": {"file": "p.zip", "for": "whatsapp", "title": "T", "author": "A"}})")
+                  .substr(0, 28),
+              "run error: pack: p.zip: the ");
+}
+
 TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
     struct Bad {
         std::string json;
@@ -442,6 +478,14 @@ TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
         {R"({"host": "studio", "steps": [{"export": {"file": "a.png", "scale": 21}}]})",
          "between 1 and 20"},
         {R"({"host": "studio", "steps": [{"export": {"scale": 2}}]})", "missing field \"file\""},
+        {R"({"host": "studio", "steps": [{"sticker": {"file": "s.webp", "for": "icq"}}]})",
+         "unknown value \"icq\""},
+        {R"({"host": "studio", "steps": [{"sticker": {"file": "s.jpg", "for": "slack"}}]})",
+         "end in .png or .webp"},
+        {R"({"host": "studio", "steps": [{"addToPack": {"emoji": "cat"}}]})",
+         "expected one or more emoji"},
+        {R"({"host": "studio", "steps": [{"pack": {"file": "p.zip", "for": "whatsapp"}}]})",
+         "missing field \"title\""},
     };
     for (const Bad& c : cases) {
         const StudioParseResult result = parseStudioScript(c.json);

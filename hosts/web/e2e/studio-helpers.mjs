@@ -110,7 +110,7 @@ export async function tapElement(page, locator) {
 export async function forgetStoredWork(env) {
   const page = await env.browser.context.newPage();
   await page.goto(`${env.server.url}icon.svg`);
-  await page.evaluate(() => Promise.all(['dotloom-studio', 'dotloom-conversation'].map((name) =>
+  await page.evaluate(() => Promise.all(['dotloom-studio', 'dotloom-conversation', 'dotloom-sticker-pack'].map((name) =>
     new Promise((resolve, reject) => {
       const request = indexedDB.deleteDatabase(name);
       request.onsuccess = resolve;

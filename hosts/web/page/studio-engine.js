@@ -55,6 +55,8 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
 
   return {
     surface,
+    // The module itself, for the sticker calls (studio-stickers.js).
+    module,
     get state() { return state; },
     // Frames, onion skin, animations and the timelapse come with modules that
     // have them; the chrome hides its frame controls otherwise.

@@ -7,6 +7,7 @@ import { setUpFiles } from './studio-files.js';
 import { setUpPersistence } from './studio-persistence.js';
 import { setUpFrames } from './studio-frames.js';
 import { setUpAnimationFiles } from './studio-animation-files.js';
+import { setUpStickers } from './studio-sticker-setup.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -25,6 +26,7 @@ const session = { name: 'sprite', importedPalettes: [], filePalette: null, loop:
 let persistence = null;
 let files = null;
 let frames = null;
+let stickers = null;
 const editable = () => persistence?.editable ?? false;
 
 // --- Appearance: the device setting the messaging page keeps too ------------------
@@ -413,6 +415,7 @@ async function main() {
     onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
   });
   frames.setLoop(session.loop);
+  stickers = setUpStickers({ studio: () => studio, session, toast });
   // Interactive once the first frame is on the canvas and the controls work.
   requestAnimationFrame(() => requestAnimationFrame(() => {
     setEnabled(persistence.editable);
@@ -425,5 +428,5 @@ async function main() {
 }
 
 // For the browser tests and for poking at the page from the console.
-window.dotloomStudio = { get studio() { return studio; }, get persistence() { return persistence; } };
+window.dotloomStudio = { get studio() { return studio; }, get persistence() { return persistence; }, get stickers() { return stickers; } };
 main();
