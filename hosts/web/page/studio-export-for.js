@@ -100,10 +100,12 @@ export function setUpExportFor({ studio, maker, session, toast }) {
     const fileName = `${session.name}-${target.target}.${extension}`;
     $('export-for-download').disabled = true;
     $('export-for-message').textContent = 'Making the sticker…';
-    const document = studio().documentFile();
-    const { report, bytes } = document
-      ? await maker.make(document, target.target, fileName)
-      : { report: { error: 'There is no sprite to make a sticker of.', rules: [] }, bytes: null };
+    const sprite = studio().documentFile();
+    const refused = (error) => ({ report: { error, rules: [] }, bytes: null });
+    const { report, bytes } = sprite
+      ? await maker.make(sprite, target.target, fileName)
+        .catch((error) => refused(`The sticker could not be made: ${error.message}`))
+      : refused('There is no sprite to make a sticker of.');
     if (mine !== generation) return;
     current = bytes ? { bytes, fileName, type: types[report.extension] } : null;
     showPreview(bytes, types[report.extension], target);

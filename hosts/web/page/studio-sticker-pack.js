@@ -73,7 +73,8 @@ export async function setUpStickerPack({ studio, maker, toast }) {
     const emoji = element('input', { type: 'text', value: sticker.emoji, className: 'pack-emoji', autocomplete: 'off' });
     emoji.setAttribute('aria-label', `Emoji for sticker ${n}`);
     emoji.placeholder = '😀';
-    emoji.addEventListener('change', () => { sticker.emoji = emoji.value.trim(); changed(); });
+    emoji.addEventListener('input', () => { sticker.emoji = emoji.value.trim(); save(); });
+    emoji.addEventListener('change', () => { sticker.emoji = emoji.value.trim(); save(); checkStickers(); });
     const remove = element('button', { type: 'button', className: 'icon-button small pack-remove', textContent: '×' });
     remove.setAttribute('aria-label', `Remove sticker ${n}`);
     remove.title = `Remove sticker ${n}`;
@@ -110,6 +111,7 @@ export async function setUpStickerPack({ studio, maker, toast }) {
     list.replaceChildren(...pack.stickers.map(item));
     const rules = maker.target(pack.target).pack;
     const most = rules.maxStickers ? ` to ${rules.maxStickers}` : ' or more';
+    $('pack-message').classList.remove('pack-error');
     $('pack-message').textContent = `${pack.stickers.length} sticker${pack.stickers.length === 1 ? '' : 's'}; ` +
       `${targetNames[pack.target]} packs hold ${rules.minStickers}${most}.`;
     $('export-pack').disabled = pack.stickers.length === 0;
@@ -139,10 +141,10 @@ export async function setUpStickerPack({ studio, maker, toast }) {
   }
 
   async function addCurrent() {
-    const document = studio().documentFile();
-    if (!document) { toast('There is no sprite to add.'); return; }
+    const sprite = studio().documentFile();
+    if (!sprite) { toast('There is no sprite to add.'); return; }
     const frames = studio().state?.frames?.length ?? 1;
-    pack.stickers.push({ id: nextId++, document, emoji: '', animated: frames > 1 });
+    pack.stickers.push({ id: nextId++, document: sprite, emoji: '', animated: frames > 1 });
     changed();
     toast(`Added sticker ${pack.stickers.length} to the pack.`);
   }
@@ -156,6 +158,7 @@ export async function setUpStickerPack({ studio, maker, toast }) {
         stickers: pack.stickers.map(({ document, emoji }) => ({ document, emoji })),
       });
       if (result.error || result.problems.length) {
+        $('pack-message').classList.add('pack-error');
         $('pack-message').textContent = result.error ||
           result.problems.map((p) => `${p.file}: ${p.message}`).join('\n');
         return;
@@ -163,6 +166,9 @@ export async function setUpStickerPack({ studio, maker, toast }) {
       const name = `${(pack.title || 'stickers').replace(/[^\p{L}\p{N}_-]+/gu, '-')}-${pack.target}.zip`;
       download(await zipPack(result.files), name, 'application/zip');
       $('pack-message').textContent = `Saved ${name}.`;
+    } catch (error) {
+      $('pack-message').classList.add('pack-error');
+      $('pack-message').textContent = `The pack could not be made: ${error.message}`;
     } finally {
       $('export-pack').disabled = pack.stickers.length === 0;
     }
@@ -171,8 +177,8 @@ export async function setUpStickerPack({ studio, maker, toast }) {
   $('add-to-pack').addEventListener('click', addCurrent);
   $('export-pack').addEventListener('click', exportPack);
   $('pack-target').addEventListener('change', () => { pack.target = $('pack-target').value; changed(); });
-  $('pack-title').addEventListener('change', () => { pack.title = $('pack-title').value; save(); });
-  $('pack-author').addEventListener('change', () => { pack.author = $('pack-author').value; save(); });
+  $('pack-title').addEventListener('input', () => { pack.title = $('pack-title').value; save(); });
+  $('pack-author').addEventListener('input', () => { pack.author = $('pack-author').value; save(); });
 
   try {
     pack = await loadPack();

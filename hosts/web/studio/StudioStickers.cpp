@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace dotloom {
 
 using namespace stickers;
@@ -202,12 +204,22 @@ StudioPack makeStudioPack(const StudioPackRequest& request, const StickerEncoder
         }
         pack.stickers.push_back({request.stickers[i].sprite, *emoji, {}});
     }
+    const StickerRules& rules = stickerRules(request.target);
+    const auto animated = [](const PackSticker& s) { return s.sprite.frames.size() > 1; };
+    if (rules.pack.animatedFormat && !encoder.canWrite(*rules.pack.animatedFormat) &&
+        std::any_of(pack.stickers.begin(), pack.stickers.end(), animated)) {
+        result.error = "Animated " + std::string(rawValue(request.target)) + " stickers (" +
+                       std::string(formatName(*rules.pack.animatedFormat)) +
+                       ") are made by the command: dotloom pack SPRITES… --for " +
+                       std::string(rawValue(request.target)) + ".";
+        return result;
+    }
     PackResult built = buildPack(pack, encoder);
     if (!built.error.empty()) {
         result.error = capitalised(built.error) + ".";
         return result;
     }
-    result.problems = checkPack(built.files, stickerRules(request.target), probe);
+    result.problems = checkPack(built.files, rules, probe);
     result.files = std::move(built.files);
     return result;
 }
