@@ -2,7 +2,7 @@
 // to look at:   node e2e/shoot-stickers.mjs OUT_DIR
 import { launchBrowser, startServer } from './harness.mjs';
 import { pngFile } from './animation-helpers.mjs';
-import { openStudio } from './studio-helpers.mjs';
+import { forgetStoredWork, openStudio } from './studio-helpers.mjs';
 
 const out = process.argv[2] ?? '/tmp/dotloom-shots';
 
@@ -61,6 +61,7 @@ try {
     await page.screenshot({ path: `${out}/${name}.png` });
     if (page.problems.length) console.log(name, page.problems);
     await page.close();
+    await forgetStoredWork(env);
   }
 } finally {
   await browser.close();

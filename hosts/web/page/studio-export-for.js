@@ -25,6 +25,7 @@ function buildDialog() {
         <label>Format <select id="export-for-format"></select></label>
       </div>
       <div class="sticker-preview checker" id="export-for-preview" role="img" aria-label="Sticker preview"></div>
+      <p class="sticker-scale" id="export-for-scale"></p>
       <p class="sticker-size" id="export-for-size" aria-live="polite"></p>
       <ul class="sticker-rules" id="export-for-rules" aria-label="Rules"></ul>
       <p class="sticker-refusal" id="export-for-message" role="status"></p>
@@ -87,10 +88,21 @@ export function setUpExportFor({ studio, maker, session, toast }) {
     previewUrl = '';
     const preview = $('export-for-preview');
     preview.replaceChildren();
+    $('export-for-scale').textContent = '';
     preview.style.setProperty('--sticker-width', `${target.width}px`);
     if (!bytes) return;
     previewUrl = URL.createObjectURL(new Blob([bytes], { type }));
-    preview.append(element('img', { src: previewUrl, alt: '', className: 'sticker-image' }));
+    const image = element('img', { src: previewUrl, alt: '', className: 'sticker-image' });
+    image.addEventListener('load', showScale);
+    preview.append(image);
+  }
+
+  // The preview is the messenger's size unless the screen is narrower.
+  function showScale() {
+    const image = $('export-for-preview').querySelector('img');
+    const shown = image && image.naturalWidth ? image.clientWidth / image.naturalWidth : 1;
+    $('export-for-scale').textContent = shown < 0.99
+      ? `Shown at ${Math.round(shown * 100)}% of its real size on this screen.` : '';
   }
 
   async function remake() {
