@@ -6,9 +6,10 @@ import { encodeGif } from './gif-writer.js';
 
 let webpEncoder = null;
 
-// libwebp's settings for each effort: lossless both, the strongest slower and smaller.
+// libwebp's settings for each effort: lossless both; the standard one is quick (pixel
+// art compresses well at any effort), the strongest slow and a little smaller.
 const webpSettings = (strongest) => ({
-  quality: strongest ? 100 : 75, method: strongest ? 6 : 4, lossless: 1, exact: 1,
+  quality: strongest ? 100 : 50, method: strongest ? 6 : 2, lossless: 1, exact: 1,
   target_size: 0, target_PSNR: 0, sns_strength: 50, filter_strength: 60, filter_sharpness: 0,
   filter_type: 1, partitions: 0, segments: 4, pass: 1, show_compressed: 0, preprocessing: 0,
   autofilter: 0, partition_limit: 0, alpha_compression: 1, alpha_filtering: 1, alpha_quality: 100,
