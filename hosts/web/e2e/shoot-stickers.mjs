@@ -53,9 +53,10 @@ try {
     ['stickers-panel-phone-dark', { width: 390, height: 844, scale: 2, colorScheme: 'dark' }, async (p) => { await p.click('#panels-button'); await p.locator('#sticker-pack').scrollIntoViewIfNeeded(); }],
   ]) {
     const page = await openStudio(env, options);
-    if (name.includes('phone')) await page.click('#panels-button').catch(() => {});
+    // On a phone the pack panel is behind the panels button.
+    if (name.includes('phone')) await page.click('#panels-button');
     await prepare(page);
-    if (name.includes('phone')) await page.keyboard.press('Escape').catch(() => {});
+    if (name.includes('phone')) await page.click('#panels-button');
     await act(page);
     await page.waitForTimeout(400);
     await page.screenshot({ path: `${out}/${name}.png` });
