@@ -171,7 +171,8 @@ class WebpWalker {
             if (!chunk(std::string_view(fourcc, 4), data)) return broken(problem_);
         }
         if (chunks.failed()) return broken("the WebP file ends early");
-        if (!sized_) return broken("the WebP file has no picture");
+        if (!sized_ || (info_.format == StickerFormat::webp && !picture_))
+            return broken("the WebP file has no picture");
         if (info_.format == StickerFormat::webp) addFrame(info_, 0);
         if (info_.frames == 0) return broken("the animated WebP file has no frames");
         return {info_, {}};
@@ -180,6 +181,7 @@ class WebpWalker {
   private:
     StickerFileInfo info_;
     bool sized_ = false;
+    bool picture_ = false; // a still's VP8 or VP8L chunk
     std::string problem_;
 
     bool fail(std::string why) {
@@ -204,10 +206,13 @@ class WebpWalker {
             if (data.size() < 16) return fail("a WebP frame's header is short");
             addFrame(info_, little24(data, 12));
         } else if ((fourcc == "VP8 " || fourcc == "VP8L") && !sized_) {
+            picture_ = true;
             if (!(fourcc == "VP8 " ? readVp8Size(data, info_) : readVp8lSize(data, info_)))
                 return fail("the WebP picture's header is broken");
             info_.hasAlpha = fourcc == "VP8L";
             sized_ = true;
+        } else if (fourcc == "VP8 " || fourcc == "VP8L") {
+            picture_ = true;
         }
         return true;
     }

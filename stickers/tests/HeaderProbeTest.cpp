@@ -81,3 +81,13 @@ TEST(HeaderProbe, AnimatedWebpThatStopsLoopingIsSaidSo) {
     ASSERT_TRUE(result.info);
     EXPECT_FALSE(result.info->loopsForever);
 }
+
+// A still WebP that names its size but holds no picture is not a sticker.
+TEST(HeaderProbe, RefusesAStillWebpWithoutAPicture) {
+    const std::vector<uint8_t> file = {'R',  'I', 'F', 'F', 22,  0,   0,  0,  'W', 'E',
+                                       'B',  'P', 'V', 'P', '8', 'X', 10, 0,  0,   0,
+                                       0x10, 0,   0,   0,   99,  1,   0,  99, 1,   0};
+    const ProbeResult result = HeaderStickerProbe().probe(file);
+    EXPECT_FALSE(result.info);
+    EXPECT_EQ(result.error, "the WebP file has no picture");
+}

@@ -117,9 +117,9 @@ TEST(StudioStickers, WhatsAppPackIsMadeAndCheckedWhole) {
     EXPECT_NE(tooFew.error.find("whatsapp packs have 3 to 30"), std::string::npos) << tooFew.error;
     EXPECT_TRUE(tooFew.files.empty());
 
-    const StudioPack video = makeStudioPack(
-        {StickerTarget::telegram, "Waves", "Me", {{sprite(16, {100, 100}), "😀"}}}, pageEncoder(),
-        HeaderStickerProbe());
+    const StudioPack video =
+        makeStudioPack({StickerTarget::telegram, "Waves", "Me", {{sprite(16, {100, 100}), "😀"}}},
+                       pageEncoder(), HeaderStickerProbe());
     EXPECT_EQ(video.error, "Animated telegram stickers (WebM) are made by the command: dotloom "
                            "pack SPRITES… --for telegram.");
 }
