@@ -32,7 +32,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The web app's npm packages (its GIF encoder) and the browser tests', exactly as locked; redone only when the lock changed.
+# The web app's npm packages (its GIF, WebP and ZIP writers) and the browser tests', exactly as locked; redone only when the lock changed.
 web="$(dirname "$0")/../hosts/web"
 if ! cmp -s "$web/package-lock.json" "$web/node_modules/.dotloom-installed-lock"; then
     (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
