@@ -45,7 +45,10 @@ test('pen stroke: event to canvas updated, handlers and frame, against a blit of
   });
   await nextFrames(page);
   const blackBefore = await blackPixels(page);
-  await page.evaluate(() => { window.dotloomPage.extension.stats.inputFrames.length = 0; });
+  await page.evaluate(() => {
+    const { stats } = window.dotloomPage.extension.surface;
+    for (const list of [stats.inputFrames, stats.inputFrameWork, stats.inputHandlers, stats.regions]) list.length = 0;
+  });
 
   await pen('mousePressed', 20, 20, { clickCount: 1 });
   for (let i = 0; i < 240; i++) {
@@ -56,9 +59,10 @@ test('pen stroke: event to canvas updated, handlers and frame, against a blit of
   await nextFrames(page);
 
   const { frames, blits } = await page.evaluate(() => {
-    const { stats, measureBlits } = window.dotloomPage.extension;
-    const frames = [...stats.inputFrames];
-    return { frames, blits: measureBlits(frames.map((f) => f.region).filter((r) => r !== null)) };
+    const { stats, measureBareBlit } = window.dotloomPage.extension.surface;
+    const frames = stats.inputFrames.map((sinceEvent, i) =>
+      ({ sinceEvent, handlers: stats.inputHandlers[i], frame: stats.inputFrameWork[i] }));
+    return { frames, blits: measureBareBlit(stats.regions) };
   });
   // The stroke drew: the canvas shows many more black pixels than before.
   const blackAfter = await blackPixels(page);

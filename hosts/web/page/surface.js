@@ -13,13 +13,14 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
   const context = canvas.getContext('2d', { alpha: false });
   // Per canvas update that followed input: from its first input event's own
   // timeStamp to the end of the update, the part spent updating (clock, render,
-  // blit), and the damaged region copied.
+  // blit), the time the input calls it shows took, and the damaged region copied.
   // `early` tells whether the update ran in the handler of the display frame's first
   // input (true) or at the animation frame (false).
-  const stats = { inputFrames: [], inputFrameWork: [], regions: [], early: [], frames: 0 };
+  const stats = { inputFrames: [], inputFrameWork: [], inputHandlers: [], regions: [], early: [], frames: 0 };
   let frameRequested = false;
   let timer = 0;
   let firstInputTime = null;
+  let handlerTime = 0; // in input calls since the last canvas update
   let size = { width: 0, height: 0, ratio: 0 };
 
   const areaSize = () => {
@@ -69,9 +70,11 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     if (firstInputTime !== null) {
       stats.inputFrames.push(end - firstInputTime);
       stats.inputFrameWork.push(end - start);
+      stats.inputHandlers.push(handlerTime);
       stats.early.push(early);
       if (region) stats.regions.push(region);
       firstInputTime = null;
+      handlerTime = 0;
     }
     stats.frames++;
     onFrame();
@@ -101,6 +104,7 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     const first = firstInputTime === null;
     if (first) firstInputTime = event?.timeStamp ?? now;
     work();
+    handlerTime += performance.now() - now;
     if (first && event && !drawnEarly && !frameRequested) {
       drawnEarly = true;
       draw(true);
@@ -224,6 +228,12 @@ export function createSurface({ module, prefix, area, canvas, onFrame = () => {}
     stats,
     input,
     requestFrame,
+    // The area's present size, taken as known: for a caller that hands the module
+    // the new size itself.
+    adoptAreaSize() {
+      size = areaSize();
+      return size;
+    },
     // The area's size when the module starts.
     start(init) {
       size = areaSize();
