@@ -3,6 +3,8 @@
 #include "hosts/app/ExtensionHost.h"
 #include "hosts/session/ScriptedInput.h"
 #include "kit/document/DocumentController.h"
+#include "kit/values/ColorHex.h"
+#include "kit/values/ToolCatalog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Png.h"
@@ -20,18 +22,6 @@ namespace {
 
 using platform::Point;
 using platform::PointerInput;
-
-const char* toolName(const Tool& tool) {
-    static const char* names[] = {"pencil", "eraser", "highlight", "shadow",
-                                  "fill",   "move",   "eyedropper"};
-    return names[tool.index()];
-}
-
-std::string hexColor(const ColorComponents& c) {
-    char text[10];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X", c.red, c.green, c.blue, c.opacity);
-    return text;
-}
 
 // A sticker's picture size in pixels, as the conversation shows it.
 nlohmann::json pictureSize(const std::vector<uint8_t>& png) {
@@ -183,9 +173,9 @@ class Runner {
                 stack->axis() == platform::LayoutAxis::vertical ? "vertical" : "horizontal";
         if (auto canvas = host_->canvas()) {
             const Tool& tool = canvas->tool();
-            r["tool"] = toolName(tool);
+            r["tool"] = std::string(toolInfo(tool).id);
             if (auto size = brushSize(tool)) r["toolWidth"] = size->width;
-            r["toolColor"] = hexColor(canvas->documentController->toolColorComponents);
+            r["toolColor"] = hex(canvas->documentController->toolColorComponents);
             r["zoomScale"] = canvas->zoomScale();
         }
         return r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -1,69 +1,32 @@
+#include "hosts/studio/StudioCommandCatalog.h"
 #include "hosts/studio/StudioHost.h"
-
-#include <array>
-#include <utility>
+#include "kit/values/ToolCatalog.h"
 
 namespace dotloom {
 
-namespace {
+// StudioTool and StudioCommand count the rows of the kit's tool table and of the
+// Studio's command table (see their tests).
 
-constexpr std::array<std::pair<StudioTool, const char*>, 7> toolNames{{
-    {StudioTool::pencil, "pencil"},
-    {StudioTool::eraser, "eraser"},
-    {StudioTool::fill, "fill"},
-    {StudioTool::move, "move"},
-    {StudioTool::eyedropper, "eyedropper"},
-    {StudioTool::highlight, "highlight"},
-    {StudioTool::shadow, "shadow"},
-}};
-
-constexpr std::array<std::pair<StudioCommand, const char*>, 13> commandNames{{
-    {StudioCommand::flipHorizontally, "flipHorizontally"},
-    {StudioCommand::flipVertically, "flipVertically"},
-    {StudioCommand::rotateLeft, "rotateLeft"},
-    {StudioCommand::rotateRight, "rotateRight"},
-    {StudioCommand::outline, "outline"},
-    {StudioCommand::posterize, "posterize"},
-    {StudioCommand::trim, "trim"},
-    {StudioCommand::clear, "clear"},
-    {StudioCommand::undo, "undo"},
-    {StudioCommand::redo, "redo"},
-    {StudioCommand::zoomIn, "zoomIn"},
-    {StudioCommand::zoomOut, "zoomOut"},
-    {StudioCommand::zoomToFit, "zoomToFit"},
-}};
-
-template <class Value, size_t N>
-std::optional<Value> lookUp(const std::array<std::pair<Value, const char*>, N>& table,
-                            std::string_view name) {
-    for (const auto& [value, text] : table)
-        if (name == text) return value;
+std::optional<StudioTool> studioToolFromName(std::string_view name) {
+    if (auto place = toolPlace(name)) return StudioTool(*place);
     return std::nullopt;
 }
 
-template <class Value, size_t N>
-const char* nameOf(const std::array<std::pair<Value, const char*>, N>& table, Value value) {
-    for (const auto& [entry, text] : table)
-        if (entry == value) return text;
-    return "";
-}
-
-} // namespace
-
-std::optional<StudioTool> studioToolFromName(std::string_view name) {
-    return lookUp(toolNames, name);
-}
-
 const char* studioToolName(StudioTool tool) {
-    return nameOf(toolNames, tool);
+    const auto place = static_cast<std::size_t>(tool);
+    return place < toolCatalog().size() ? toolCatalog()[place].id.data() : "";
 }
 
 std::optional<StudioCommand> studioCommandFromName(std::string_view name) {
-    return lookUp(commandNames, name);
+    for (const auto& row : studioCommandCatalog())
+        if (row.id == name) return row.command;
+    return std::nullopt;
 }
 
 const char* studioCommandName(StudioCommand command) {
-    return nameOf(commandNames, command);
+    for (const auto& row : studioCommandCatalog())
+        if (row.command == command) return row.id.data();
+    return "";
 }
 
 } // namespace dotloom

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/values/Tool.h"
+#include "kit/values/ToolCatalog.h"
 
 #include <string>
 
@@ -9,10 +9,7 @@ namespace dotloom {
 // The name a person reads in the undo history for an edit made with `tool`;
 // empty for the eyedropper, which edits nothing.
 inline std::string stepName(const Tool& tool) {
-    static const char* const names[] = {"Pencil", "Eraser", "Highlight", "Shadow",
-                                        "Fill",   "Move",   ""};
-    static_assert(std::variant_size_v<Tool> == std::size(names));
-    return names[tool.index()];
+    return std::string(toolInfo(tool).stepName);
 }
 
 } // namespace dotloom
