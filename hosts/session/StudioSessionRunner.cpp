@@ -260,6 +260,8 @@ class StudioRunner {
                       {"pixelGrid", host_->pixelGrid()},
                       {"tileGrid", host_->tileGrid()}};
         r["history"] = {{"undo", host_->undoNames()}, {"redo", host_->redoNames()}};
+        // Only a history that outgrew its budget says how many steps it let go.
+        if (const size_t letGo = host_->historyStepsLetGo()) r["history"]["letGo"] = letGo;
         r["recentColors"] = nlohmann::json::array();
         for (const auto& c : host_->recentColors())
             r["recentColors"].push_back(hex(c));

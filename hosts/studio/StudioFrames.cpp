@@ -8,23 +8,7 @@
 
 namespace dotloom {
 
-// The frame list before and after a change of the frames themselves (which, in
-// what order, with what durations, which is current); undo and redo swap them.
-// The frames' pixels are shared, not copied: by the time such a step is undone,
-// every later edit of those pixels has been undone too.
-struct StudioHost::FramesStep {
-    FrameList before;
-    FrameList after;
-};
-
 namespace {
-
-int durationOrDefault(int milliseconds) {
-    return milliseconds >= StudioHost::minimumFrameDuration &&
-                   milliseconds <= StudioHost::maximumFrameDuration
-               ? milliseconds
-               : StudioHost::defaultFrameDuration;
-}
 
 // `over` drawn over `under`, both the same size.
 platform::ImageRef layered(const platform::ImageRef& under, const platform::ImageRef& over) {
@@ -55,30 +39,25 @@ bool samePicture(const platform::Image& a, const platform::Image& b) {
 
 } // namespace
 
-std::shared_ptr<StudioHost::Frame> StudioHost::makeFrame(platform::BitmapContextRef context) {
-    return std::make_shared<Frame>(Frame{nextFrameId_++, std::move(context)});
-}
-
 int StudioHost::frameDuration(size_t index) const {
-    return index < frameCount() ? frames_.entries[index].durationMs : 0;
+    return index < frameCount() ? sprite_.entry(index).durationMs : 0;
 }
 
 platform::ImageRef StudioHost::frameImage(size_t index) const {
     if (index >= frameCount()) return nullptr;
-    if (index == frames_.current) return spriteImage();
-    return frames_.entries[index].frame->context->makeImage();
+    if (index == sprite_.current()) return spriteImage();
+    return sprite_.entry(index).frame->context->makeImage();
 }
 
 // --- Showing the current frame ---
 
 // The kit may give the document a new bitmap (trim, rotate); the frame keeps it.
 void StudioHost::syncCurrentFrame() {
-    if (canvas_ && !frames_.entries.empty())
-        frames_.entries[frames_.current].frame->context = doc().context();
+    if (canvas_) sprite_.setCurrentContext(doc().context());
 }
 
 void StudioHost::showCurrentFrame() {
-    const auto& frame = frames_.entries[frames_.current].frame;
+    const auto& frame = sprite_.currentFrame();
     DocumentController& d = doc();
     const PixelSize size{frame->context->width(), frame->context->height()};
     if (size != shownSize_) {
@@ -90,27 +69,24 @@ void StudioHost::showCurrentFrame() {
         d.refresh();
     }
     // Whatever is registered from now on was done on this frame.
-    undoManager_->setGroupMark(frame->id);
+    history_.markFrame(frame->id);
     updateOnionSkin();
 }
 
-void StudioHost::showFrames(FrameList frames) {
+void StudioHost::showSprite(Sprite sprite) {
     syncCurrentFrame();
-    frames_ = std::move(frames);
+    sprite_ = std::move(sprite);
     showCurrentFrame();
 }
 
 // Undo and redo first go back to the frame a step was made on. A frame that is
-// not in the list (the step itself brings it back) is left for the step.
+// not in the sprite (the step itself brings it back) is left for the step.
 void StudioHost::bringBackFrame(uint64_t id) {
-    for (size_t i = 0; i < frames_.entries.size(); ++i) {
-        if (frames_.entries[i].frame->id != id) continue;
-        if (i == frames_.current) return;
-        syncCurrentFrame();
-        frames_.current = i;
-        showCurrentFrame();
-        return;
-    }
+    const auto index = sprite_.indexOf(id);
+    if (!index || *index == sprite_.current()) return;
+    syncCurrentFrame();
+    sprite_.selectFrame(*index);
+    showCurrentFrame();
 }
 
 // A stroke in progress belongs to the frame it began on.
@@ -120,98 +96,87 @@ bool StudioHost::canChangeFrames() const {
 
 // --- Frame steps ---
 
-bool StudioHost::changeFrames(const char* name, FrameList after) {
+// The step keeps the sprite from the other side of the change (which frames, in
+// what order, with what durations, which is current) and swaps it with the
+// present one. The frames' pixels are shared, not copied: by the time such a step
+// is undone, every later edit of those pixels has been undone too. What it costs
+// are the frames only one side holds.
+bool StudioHost::changeFrames(const char* name, Sprite after) {
     syncCurrentFrame();
-    auto step = std::make_shared<FramesStep>(FramesStep{frames_, std::move(after)});
+    const size_t bytes = sizeof(Sprite) + sprite_.bytesNotIn(after) + after.bytesNotIn(sprite_);
+    auto kept = std::make_shared<Sprite>(sprite_);
     run([&] {
-        showFrames(step->after);
-        undoManager_->beginUndoGrouping();
-        registerFramesStep(step, true);
-        undoManager_->setActionName(name);
-        undoManager_->endUndoGrouping();
+        showSprite(std::move(after));
+        history_.registerSwap(
+            name,
+            [this, kept] {
+                syncCurrentFrame();
+                Sprite present = sprite_;
+                showSprite(std::move(*kept));
+                *kept = std::move(present);
+            },
+            bytes);
     });
     return true;
 }
 
-void StudioHost::registerFramesStep(std::shared_ptr<FramesStep> step, bool towardsBefore) {
-    // The manager belongs to this host and dies with it, so `this` outlives the step.
-    undoManager_->registerUndo([this, step, towardsBefore] {
-        showFrames(towardsBefore ? step->before : step->after);
-        registerFramesStep(step, !towardsBefore);
-    });
+// Each edit is tried on a copy, which becomes the sprite when the edit can be done.
+Sprite StudioHost::editableSprite() {
+    syncCurrentFrame();
+    return sprite_;
 }
 
 bool StudioHost::addFrame() {
-    if (!canChangeFrames() || frameCount() >= maximumFrames) return false;
-    const PixelSize size = spriteSize();
-    auto context = platform::BitmapContext::make(size.width, size.height);
-    if (!context) return false;
-    FrameList after = frames_;
-    after.current = frames_.current + 1;
-    after.entries.insert(after.entries.begin() + std::ptrdiff_t(after.current),
-                         FrameEntry{makeFrame(std::move(context)), defaultFrameDuration});
-    return changeFrames("Add Frame", std::move(after));
+    if (!canChangeFrames()) return false;
+    Sprite after = editableSprite();
+    return after.addFrame() && changeFrames("Add Frame", std::move(after));
 }
 
 bool StudioHost::duplicateFrame() {
-    if (!canChangeFrames() || frameCount() >= maximumFrames) return false;
-    const PixelSize size = spriteSize();
-    auto context = platform::BitmapContext::make(size.width, size.height);
-    if (!context) return false;
-    context->copyPixels(*spriteImage(), 0, 0);
-    FrameList after = frames_;
-    after.current = frames_.current + 1;
-    after.entries.insert(
-        after.entries.begin() + std::ptrdiff_t(after.current),
-        FrameEntry{makeFrame(std::move(context)), frames_.entries[frames_.current].durationMs});
-    return changeFrames("Duplicate Frame", std::move(after));
+    if (!canChangeFrames()) return false;
+    Sprite after = editableSprite();
+    return after.duplicateFrame() && changeFrames("Duplicate Frame", std::move(after));
 }
 
 bool StudioHost::deleteFrame() {
-    if (!canChangeFrames() || frameCount() < 2) return false;
-    FrameList after = frames_;
-    after.entries.erase(after.entries.begin() + std::ptrdiff_t(frames_.current));
-    after.current = std::min(frames_.current, after.entries.size() - 1);
-    return changeFrames("Delete Frame", std::move(after));
+    if (!canChangeFrames()) return false;
+    Sprite after = editableSprite();
+    return after.deleteFrame() && changeFrames("Delete Frame", std::move(after));
 }
 
 bool StudioHost::selectFrame(size_t index) {
     if (!canChangeFrames() || index >= frameCount()) return false;
-    if (index == frames_.current) return true; // nothing to change, no step
-    FrameList after = frames_;
-    after.current = index;
-    return changeFrames("Select Frame", std::move(after));
+    // Choosing a frame changes no picture: no step, no timelapse picture.
+    if (index == sprite_.current()) return true;
+    run([&] {
+        syncCurrentFrame();
+        sprite_.selectFrame(index);
+        showCurrentFrame();
+    });
+    return true;
 }
 
 bool StudioHost::nextFrame() {
-    return frameCount() > 1 && selectFrame((frames_.current + 1) % frameCount());
+    return frameCount() > 1 && selectFrame((sprite_.current() + 1) % frameCount());
 }
 
 bool StudioHost::previousFrame() {
-    return frameCount() > 1 && selectFrame((frames_.current + frameCount() - 1) % frameCount());
+    return frameCount() > 1 && selectFrame((sprite_.current() + frameCount() - 1) % frameCount());
 }
 
 bool StudioHost::moveFrame(size_t from, size_t to) {
-    if (!canChangeFrames() || from >= frameCount() || to >= frameCount() || from == to)
-        return false;
-    FrameList after = frames_;
-    const FrameEntry moved = after.entries[from];
-    after.entries.erase(after.entries.begin() + std::ptrdiff_t(from));
-    after.entries.insert(after.entries.begin() + std::ptrdiff_t(to), moved);
-    const auto& current = frames_.entries[frames_.current].frame;
-    for (size_t i = 0; i < after.entries.size(); ++i)
-        if (after.entries[i].frame == current) after.current = i;
-    return changeFrames("Move Frame", std::move(after));
+    if (!canChangeFrames()) return false;
+    Sprite after = editableSprite();
+    return after.moveFrame(from, to) && changeFrames("Move Frame", std::move(after));
 }
 
 bool StudioHost::setFrameDuration(int milliseconds) {
     if (!canChangeFrames() || milliseconds < minimumFrameDuration ||
         milliseconds > maximumFrameDuration)
         return false;
-    if (frames_.entries[frames_.current].durationMs == milliseconds) return true;
-    FrameList after = frames_;
-    after.entries[after.current].durationMs = milliseconds;
-    return changeFrames("Frame Duration", std::move(after));
+    if (sprite_.entry(sprite_.current()).durationMs == milliseconds) return true;
+    Sprite after = editableSprite();
+    return after.setFrameDuration(milliseconds) && changeFrames("Frame Duration", std::move(after));
 }
 
 // --- Onion skin ---
@@ -230,12 +195,12 @@ void StudioHost::setOnionSkin(bool previous, bool next) {
 // redraws only for a real change.
 void StudioHost::updateOnionSkin() {
     if (!canvas_) return;
-    const size_t i = frames_.current;
+    const size_t i = sprite_.current();
     platform::ImageRef under;
     if (onionNext_ && i + 1 < frameCount())
-        under = frames_.entries[i + 1].frame->context->makeImage();
+        under = sprite_.entry(i + 1).frame->context->makeImage();
     if (onionPrevious_ && i > 0) {
-        auto previous = frames_.entries[i - 1].frame->context->makeImage();
+        auto previous = sprite_.entry(i - 1).frame->context->makeImage();
         under = under ? layered(under, previous) : previous;
     }
     if (under) under = outsideOpaque(*under, *doc().context());
@@ -249,45 +214,27 @@ void StudioHost::updateOnionSkin() {
 platform::Animation StudioHost::animation() const {
     platform::Animation animation;
     for (size_t i = 0; i < frameCount(); ++i)
-        animation.frames.push_back({frameImage(i), frames_.entries[i].durationMs});
+        animation.frames.push_back({frameImage(i), sprite_.entry(i).durationMs});
     return animation;
-}
-
-std::optional<StudioHost::FrameList> StudioHost::framesOf(const platform::Animation& animation) {
-    const auto fits = [](int64_t side) { return side >= 1 && side <= maximumSpriteSide; };
-    if (animation.frames.empty() || animation.frames.size() > maximumFrames) return std::nullopt;
-    FrameList list;
-    for (const auto& frame : animation.frames) {
-        const platform::Image& image = *frame.image;
-        if (!fits(image.width()) || !fits(image.height()) || image.width() != animation.width() ||
-            image.height() != animation.height())
-            return std::nullopt;
-        auto context = platform::BitmapContext::make(image.width(), image.height());
-        if (!context) return std::nullopt;
-        context->copyPixels(image, 0, 0);
-        list.entries.push_back(
-            {makeFrame(std::move(context)), durationOrDefault(frame.durationMs)});
-    }
-    return list;
 }
 
 bool StudioHost::openAnimation(const platform::Animation& animation) {
     if (!canChangeFrames()) return false;
-    auto frames = framesOf(animation);
-    return frames && changeFrames("Open", std::move(*frames));
+    auto sprite = Sprite::fromAnimation(animation);
+    return sprite && changeFrames("Open", std::move(*sprite));
 }
 
 bool StudioHost::restoreAnimation(const platform::Animation& animation) {
-    auto frames = framesOf(animation);
-    if (!frames) return false;
-    run([&] { resetDocument(std::move(*frames)); });
+    auto sprite = Sprite::fromAnimation(animation);
+    if (!sprite) return false;
+    run([&] { resetDocument(std::move(*sprite)); });
     return true;
 }
 
 // A document with no history: the board and the fit start afresh.
-void StudioHost::resetDocument(FrameList frames) {
-    undoManager_->removeAllActions();
-    frames_ = std::move(frames);
+void StudioHost::resetDocument(Sprite sprite) {
+    history_.clear();
+    sprite_ = std::move(sprite);
     shownSize_ = {0, 0};
     showCurrentFrame();
 }

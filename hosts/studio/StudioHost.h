@@ -1,5 +1,8 @@
 #pragma once
 
+#include "hosts/studio/Sprite.h"
+#include "hosts/studio/StudioHistory.h"
+#include "hosts/studio/StudioNames.h"
 #include "kit/canvas/CanvasView.h"
 #include "kit/document/DocumentController.h"
 #include "kit/palette/Palette.h"
@@ -27,34 +30,6 @@ namespace dotloom {
 class StudioDelegates;
 class StudioTimelapse;
 
-// The tools a person chooses in the Studio, by the names the page and scripts use.
-enum class StudioTool { pencil, eraser, fill, move, eyedropper, highlight, shadow };
-
-// One-shot commands: the image operations (each one named, undoable and redoable
-// step), undo and redo, and the zoom buttons.
-enum class StudioCommand {
-    flipHorizontally,
-    flipVertically,
-    rotateLeft,
-    rotateRight,
-    outline,
-    posterize,
-    trim,
-    clear,
-    undo,
-    redo,
-    zoomIn,
-    zoomOut,
-    zoomToFit
-};
-
-// "pencil" … "shadow"; "flipHorizontally" … "zoomToFit": the names of scripts and
-// of the page's calls. Absent for an unknown name.
-std::optional<StudioTool> studioToolFromName(std::string_view name);
-const char* studioToolName(StudioTool tool);
-std::optional<StudioCommand> studioCommandFromName(std::string_view name);
-const char* studioCommandName(StudioCommand command);
-
 // The Studio sprite editor around one CanvasView: a window that holds only the
 // canvas, the document controller with an undo manager and the kit's tool, editor,
 // recent-colour and paint-particle delegates connected, and every command of the
@@ -76,9 +51,11 @@ class StudioHost {
         PixelSize spriteSize{16, 16};
         // A built-in palette name (see builtInPaletteNames); unknown names give dl16.
         std::string palette = "dl16";
+        // Past this many bytes kept by undoable steps, the oldest are let go.
+        size_t historyBudgetBytes = size_t(256) << 20;
     };
 
-    static constexpr int64_t maximumSpriteSide = 256;
+    static constexpr int64_t maximumSpriteSide = Sprite::maximumSide;
     static constexpr int64_t minimumBrushWidth = 1;
     static constexpr int64_t maximumBrushWidth = 16;
     // Recent colours kept, most recent first.
@@ -99,7 +76,7 @@ class StudioHost {
     const platform::WindowRef& window() const { return window_; }
     std::shared_ptr<CanvasView> canvas() const { return canvas_; }
     std::shared_ptr<DocumentController> document() const;
-    std::shared_ptr<platform::UndoManager> undoManager() const { return undoManager_; }
+    const std::shared_ptr<platform::UndoManager>& undoManager() const { return history_.manager(); }
 
     // The canvas area has a new size (points) or the screen a new scale; the sprite
     // is fitted again.
@@ -204,6 +181,9 @@ class StudioHost {
     // until exactly i + 1 steps are done; -1 undoes everything. An entry beyond the
     // list is held to it.
     void goToHistoryEntry(int64_t entry);
+    // Steps let go, oldest first, to keep the history within its memory budget
+    // (Options::historyBudgetBytes); the list above starts after them.
+    size_t historyStepsLetGo() const { return history_.stepsLetGo(); }
 
     // --- Sprite --------------------------------------------------------------------
 
@@ -221,22 +201,22 @@ class StudioHost {
     //
     // The sprite is an ordered list of frames of one size, each shown for its own
     // duration; the document controller edits the current one. Every change of the
-    // list, of the current frame and of a duration is one named undo step ("Add
-    // Frame", "Duplicate Frame", "Delete Frame", "Move Frame", "Select Frame",
-    // "Frame Duration"), and undoing or redoing any step first brings back the frame
+    // list and of a duration is one named undo step ("Add Frame", "Duplicate
+    // Frame", "Delete Frame", "Move Frame", "Frame Duration"); choosing the current
+    // frame is none. Undoing or redoing any step first brings back the frame
     // it was made on. Flip, rotate and trim change every frame together (trim to the
     // union of the frames' visible pixels); outline, posterize and clear change the
     // current frame only. Each call returns false, with nothing changed, when it
     // cannot be done, and always while a touch is down on the canvas.
 
-    static constexpr int defaultFrameDuration = 125;
-    static constexpr int minimumFrameDuration = 1;
-    static constexpr int maximumFrameDuration = platform::animationMaxDurationMs;
-    static constexpr size_t maximumFrames = 256;
+    static constexpr int defaultFrameDuration = Sprite::defaultFrameDuration;
+    static constexpr int minimumFrameDuration = Sprite::minimumFrameDuration;
+    static constexpr int maximumFrameDuration = Sprite::maximumFrameDuration;
+    static constexpr size_t maximumFrames = Sprite::maximumFrames;
 
-    size_t frameCount() const { return frames_.entries.size(); }
+    size_t frameCount() const { return sprite_.frameCount(); }
     // 0-based.
-    size_t currentFrame() const { return frames_.current; }
+    size_t currentFrame() const { return sprite_.current(); }
     int frameDuration(size_t index) const;
     platform::ImageRef frameImage(size_t index) const;
     // A blank frame after the current one, which it becomes.
@@ -292,22 +272,6 @@ class StudioHost {
   private:
     friend class StudioDelegates;
     struct PictureStep;
-    struct FramesStep;
-
-    // One frame's pixels. Its id stays as frames move, and marks the undo steps
-    // made while it was current.
-    struct Frame {
-        uint64_t id = 0;
-        platform::BitmapContextRef context;
-    };
-    struct FrameEntry {
-        std::shared_ptr<Frame> frame;
-        int durationMs = defaultFrameDuration;
-    };
-    struct FrameList {
-        std::vector<FrameEntry> entries;
-        size_t current = 0;
-    };
 
     void changed();
     void run(const std::function<void()>& work);
@@ -322,40 +286,34 @@ class StudioHost {
     std::function<void()> rotation(DocumentController::RotateDirection direction);
     void transformAllFrames(const char* name, const std::function<void()>& forward,
                             const std::function<void()>& backward);
-    void registerTransformStep(std::function<void()> undo, std::function<void()> redo);
     void applyToAllFrames(const std::function<void()>& operation);
     void trimAllFrames();
     void wholePictureStep(const char* name, const std::function<void()>& operation);
     void pictureStep(const char* name, std::vector<std::shared_ptr<Frame>> frames,
                      const std::function<void()>& operation);
-    void registerPictureStep(std::shared_ptr<PictureStep> step, bool towardsBefore);
-    void restorePictures(const std::vector<std::shared_ptr<Frame>>& frames,
-                         const std::vector<platform::ImageRef>& pictures);
+    void swapPictures(PictureStep& step);
     void replaceContext(platform::BitmapContextRef context);
 
-    std::shared_ptr<Frame> makeFrame(platform::BitmapContextRef context);
-    std::optional<FrameList> framesOf(const platform::Animation& animation);
     bool canChangeFrames() const;
     void syncCurrentFrame();
     void showCurrentFrame();
-    void showFrames(FrameList frames);
-    bool changeFrames(const char* name, FrameList after);
-    void registerFramesStep(std::shared_ptr<FramesStep> step, bool towardsBefore);
+    void showSprite(Sprite sprite);
+    Sprite editableSprite();
+    bool changeFrames(const char* name, Sprite after);
     void bringBackFrame(uint64_t id);
     void updateOnionSkin();
-    void resetDocument(FrameList frames);
+    void resetDocument(Sprite sprite);
     void historyChanged();
 
     Options options_;
     platform::WindowRef window_;
     std::shared_ptr<CanvasView> canvas_;
-    std::shared_ptr<platform::UndoManager> undoManager_;
+    StudioHistory history_;
     std::shared_ptr<StudioDelegates> delegates_;
     PaletteRef palette_;
     std::string paletteKey_ = "dl16";
     std::vector<ColorComponents> recentColors_;
-    FrameList frames_;
-    uint64_t nextFrameId_ = 1;
+    Sprite sprite_;
     PixelSize shownSize_{0, 0};
     bool onionPrevious_ = false;
     bool onionNext_ = false;

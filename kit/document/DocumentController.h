@@ -222,8 +222,11 @@ class DocumentController : public std::enable_shared_from_this<DocumentControlle
     std::weak_ptr<DocumentController> weakSelf() { return weak_from_this(); }
     using Inverse = std::function<void(DocumentController&)>;
     // The one place steps reach the undo manager; `name` labels the step unless
-    // it is empty or the step is being registered by an undo or redo.
-    void registerStep(const std::string& name, Inverse inverse);
+    // it is empty or the step is being registered by an undo or redo. `bytes` is
+    // what the step keeps, for the history's memory budget.
+    void registerStep(const std::string& name, Inverse inverse, size_t bytes = 0);
+    // A step that writes the present record back.
+    void registerRecordStep(const std::string& name);
     enum class HistoryDirection { undo, redo };
     void runHistory(HistoryDirection direction, bool takeOpenGroupBackFirst);
     void restoreSnapshot(const platform::Image& snapshot);

@@ -1,17 +1,22 @@
 #include "kit/document/DocumentController.h"
 
+#include "kit/document/PixelRecord.h"
+
+#include <memory>
 #include <utility>
 
 namespace dotloom {
 
 // --- Steps -------------------------------------------------------------------------
 
-void DocumentController::registerStep(const std::string& name, Inverse inverse) {
+void DocumentController::registerStep(const std::string& name, Inverse inverse, size_t bytes) {
     auto manager = undoManager.lock();
     if (!manager) return;
-    manager->registerUndo([target = weakSelf(), inverse = std::move(inverse)] {
-        if (auto controller = target.lock()) inverse(*controller);
-    });
+    manager->registerUndo(
+        [target = weakSelf(), inverse = std::move(inverse)] {
+            if (auto controller = target.lock()) inverse(*controller);
+        },
+        bytes);
     // The group an undo or redo registers keeps the name of the one it ran.
     if (!name.empty() && !manager->isUndoing() && !manager->isRedoing())
         manager->setActionName(name);
@@ -31,11 +36,20 @@ void DocumentController::setColorComponents(ColorComponents colorComponents, Pix
 void DocumentController::applyPixelChanges(const PixelMap& changes) {
     for (const auto& [point, color] : changes)
         setColorComponents(color, point);
-    registerStep({}, [overwritten = currentOperationPixelPoints](DocumentController& controller) {
-        controller.applyPixelChanges(overwritten);
-    });
+    registerRecordStep({});
     if (auto delegate = editorDelegate.lock()) delegate->documentChanged();
     currentOperationPixelPoints.clear();
+}
+
+// The record kept packed; undoing writes it back, which registers the redo.
+void DocumentController::registerRecordStep(const std::string& name) {
+    if (undoManager.expired()) return;
+    auto record = std::make_shared<const PixelRecord>(currentOperationPixelPoints);
+    const size_t bytes = record->bytes();
+    registerStep(
+        name,
+        [record](DocumentController& controller) { controller.applyPixelChanges(record->toMap()); },
+        bytes);
 }
 
 // --- Transactions --------------------------------------------------------------------
@@ -45,10 +59,7 @@ void DocumentController::beginTransaction(std::string name) {
 }
 
 void DocumentController::commitTransaction() {
-    registerStep(transactionName_,
-                 [record = currentOperationPixelPoints](DocumentController& controller) {
-                     controller.applyPixelChanges(record);
-                 });
+    registerRecordStep(transactionName_);
     if (auto delegate = editorDelegate.lock()) delegate->documentChanged();
     currentOperationPixelPoints.clear();
     transactionName_.clear();
@@ -120,11 +131,14 @@ void DocumentController::clearPicture() {
     if (!context_) return;
     const platform::ImageRef before = context_->makeImage();
     clear(*context_);
-    registerStep("Clear", [before](DocumentController& controller) {
-        controller.restoreSnapshot(*before);
-        controller.registerStep({}, [](DocumentController& again) { again.clearPicture(); });
-        controller.refresh();
-    });
+    registerStep(
+        "Clear",
+        [before](DocumentController& controller) {
+            controller.restoreSnapshot(*before);
+            controller.registerStep({}, [](DocumentController& again) { again.clearPicture(); });
+            controller.refresh();
+        },
+        size_t(before->bytes().size()));
     refresh();
 }
 

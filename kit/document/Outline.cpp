@@ -55,10 +55,14 @@ void DocumentController::outline(std::optional<ColorComponents> colorComponents)
         points.reserve(rim.size());
         for (const RimPixel& pixel : rim)
             points.push_back(pixel.point);
-        registerStep("Outline", [points = std::move(points)](DocumentController& controller) {
-            for (auto it = points.rbegin(); it != points.rend(); ++it)
-                controller.setColorComponents(ColorComponents::clear, *it);
-        });
+        const size_t bytes = points.size() * sizeof(PixelPoint);
+        registerStep(
+            "Outline",
+            [points = std::move(points)](DocumentController& controller) {
+                for (auto it = points.rbegin(); it != points.rend(); ++it)
+                    controller.setColorComponents(ColorComponents::clear, *it);
+            },
+            bytes);
         if (manager) manager->endUndoGrouping();
     }
     abandonTransaction(); // the step above is the rim's own

@@ -26,10 +26,13 @@ void DocumentController::posterize() {
         }
     }
     // Undoing puts the bytes back and registers nothing, so it cannot be redone.
-    registerStep("Posterize", [snapshot](DocumentController& controller) {
-        controller.restoreSnapshot(*snapshot);
-        controller.refresh();
-    });
+    registerStep(
+        "Posterize",
+        [snapshot](DocumentController& controller) {
+            controller.restoreSnapshot(*snapshot);
+            controller.refresh();
+        },
+        snapshot->bytes().size());
     refresh();
 }
 

@@ -8,10 +8,11 @@ RunLoop& UndoManager::runLoop() {
     return runLoop_ ? *runLoop_ : RunLoop::main();
 }
 
-void UndoManager::registerUndo(Action action) {
+void UndoManager::registerUndo(Action action, size_t bytes) {
     if (undoing_ || redoing_) {
         // runGroup keeps one open group for the inverse actions.
         openGroups_.back().actions.push_back(std::move(action));
+        openGroups_.back().bytes += bytes;
         return;
     }
     if (openGroups_.empty()) {
@@ -23,7 +24,23 @@ void UndoManager::registerUndo(Action action) {
         });
     }
     openGroups_.back().actions.push_back(std::move(action));
+    openGroups_.back().bytes += bytes;
+    for (const auto& group : redoStack_)
+        used_ -= group.bytes;
     redoStack_.clear();
+}
+
+void UndoManager::registerSwap(const std::string& name, std::shared_ptr<Action> swap,
+                               size_t bytes) {
+    const bool naming = !name.empty() && !undoing_ && !redoing_;
+    // The manager runs and drops its own actions, so `this` outlives them.
+    registerUndo(
+        [this, swap, bytes] {
+            (*swap)();
+            registerSwap({}, swap, bytes);
+        },
+        bytes);
+    if (naming) setActionName(name);
 }
 
 void UndoManager::beginUndoGrouping() {
@@ -42,6 +59,7 @@ void UndoManager::endUndoGrouping() {
         Group& parent = openGroups_.back();
         for (auto& action : group.actions)
             parent.actions.push_back(std::move(action));
+        parent.bytes += group.bytes;
         if (parent.name.empty()) parent.name = std::move(group.name);
     }
 }
@@ -53,14 +71,38 @@ void UndoManager::closeAllGroups() {
 
 void UndoManager::pushClosedGroup(Group group) {
     if (group.actions.empty()) return;
+    used_ += group.bytes;
     undoStack_.push_back(std::move(group));
+    keepWithinBudget();
     if (didChangeHistory) didChangeHistory();
+}
+
+void UndoManager::setMemoryBudget(size_t bytes) {
+    budget_ = bytes;
+    keepWithinBudget();
+}
+
+void UndoManager::keepWithinBudget() {
+    while (used_ > budget_ && undoStack_.size() + redoStack_.size() > 1) {
+        if (undoStack_.size() > 1 || (redoStack_.empty() && !undoStack_.empty())) {
+            forget(undoStack_, 0);
+            ++dropped_;
+        } else {
+            forget(redoStack_, 0); // the farthest redo
+        }
+    }
+}
+
+void UndoManager::forget(std::vector<Group>& stack, size_t index) {
+    used_ -= stack[index].bytes;
+    stack.erase(stack.begin() + std::ptrdiff_t(index));
 }
 
 void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
     if (from.empty()) return;
     Group group = std::move(from.back());
     from.pop_back();
+    used_ -= group.bytes;
     flag = true;
     openGroups_.push_back(Group{{}, group.name, group.mark});
     if (willRunGroup) willRunGroup(group.mark);
@@ -70,8 +112,11 @@ void UndoManager::runGroup(std::vector<Group>& from, bool& flag) {
     openGroups_.pop_back();
     flag = false;
     // Undo's inverse is the next redo; redo's inverse goes back on the undo stack.
-    if (!inverse.actions.empty())
+    if (!inverse.actions.empty()) {
+        used_ += inverse.bytes;
         (&from == &undoStack_ ? redoStack_ : undoStack_).push_back(std::move(inverse));
+        keepWithinBudget();
+    }
     if (didChangeHistory) didChangeHistory();
 }
 
@@ -103,6 +148,8 @@ void UndoManager::removeAllActions() {
     redoStack_.clear();
     openGroups_.clear();
     automaticGroupOpen_ = false;
+    used_ = 0;
+    dropped_ = 0;
 }
 
 void UndoManager::setActionName(std::string name) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,14 @@ class UndoManager {
     // `runLoop` closes the automatic groups; null means RunLoop::main().
     explicit UndoManager(RunLoop* runLoop = nullptr) : runLoop_(runLoop) {}
 
-    void registerUndo(Action action);
+    // `bytes` is what the action keeps alive (pictures, pixel records), counted
+    // against the memory budget.
+    void registerUndo(Action action, size_t bytes = 0);
+    // A step that undoes by swapping: `swap` exchanges the present state with the
+    // one it keeps, so running it again redoes. Undo and redo run it and register it
+    // once more, in the other direction. `name` labels the step (not while undoing or
+    // redoing, where the group keeps the name of the one it ran).
+    void registerSwap(const std::string& name, std::shared_ptr<Action> swap, size_t bytes = 0);
 
     int groupingLevel() const { return static_cast<int>(openGroups_.size()); }
     void beginUndoGrouping();
@@ -46,6 +55,15 @@ class UndoManager {
     size_t undoCount() const { return undoStack_.size(); }
     size_t redoCount() const { return redoStack_.size(); }
     void removeAllActions();
+
+    // Memory: past `budget` bytes of kept state, the oldest undoable steps are let
+    // go (then the farthest redoable ones), always leaving the newest step. The
+    // default keeps everything.
+    void setMemoryBudget(size_t bytes);
+    size_t memoryBudget() const { return budget_; }
+    size_t memoryUsed() const { return used_; }
+    // Undoable steps let go for the budget since the history was last emptied.
+    size_t droppedStepCount() const { return dropped_; }
 
     void setActionName(std::string name);
     // The name of the group the next undo (redo) runs; empty when there is none.
@@ -73,11 +91,14 @@ class UndoManager {
         std::vector<Action> actions;
         std::string name;
         uint64_t mark = 0;
+        size_t bytes = 0;
     };
 
     void closeAllGroups();
     void pushClosedGroup(Group group);
     void runGroup(std::vector<Group>& from, bool& flag);
+    void keepWithinBudget();
+    void forget(std::vector<Group>& stack, size_t index);
     RunLoop& runLoop();
 
     RunLoop* runLoop_;
@@ -85,6 +106,9 @@ class UndoManager {
     std::vector<Group> redoStack_;
     std::vector<Group> openGroups_;
     uint64_t mark_ = 0;
+    size_t budget_ = std::numeric_limits<size_t>::max();
+    size_t used_ = 0; // bytes of the closed groups on both stacks
+    size_t dropped_ = 0;
     bool automaticGroupOpen_ = false;
     bool undoing_ = false;
     bool redoing_ = false;

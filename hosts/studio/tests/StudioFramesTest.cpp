@@ -109,40 +109,41 @@ TEST_F(StudioFramesTest, UndoLandsOnTheFrameOfEachStep) {
         size_t current;
     };
     const Case cases[] = {
-        // A stroke on frame 3 undone from frame 5: back through the selection to
-        // frame 3, where it is undone; redo draws it there again.
-        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo",
+        // A stroke on frame 3 undone from frame 5: undo goes straight back to
+        // frame 3 (choosing a frame is no step), where it is undone; redo draws it
+        // there again.
+        {"add add add add sel 2 tap 0 sel 4 tap 3 undo",
          {"....", "....", "#...", "....", "...."},
-         2},
-        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo undo",
+         4},
+        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo",
          {"....", "....", "....", "....", "...."},
          2},
-        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo undo redo",
+        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo redo",
          {"....", "....", "#...", "....", "...."},
          2},
-        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo undo redo redo redo",
+        {"add add add add sel 2 tap 0 sel 4 tap 3 undo undo redo redo",
          {"....", "....", "#...", "....", "...#"},
          4},
         // The same through the history list and the canvas's two-finger undo.
-        {"add tap 1 sel 0 tap 0 history 1", {"....", ".#.."}, 1},
-        {"add tap 1 sel 0 tap 0 fingerUndo fingerUndo", {"....", ".#.."}, 1},
-        {"add tap 1 sel 0 tap 0 fingerUndo fingerUndo fingerUndo", {"....", "...."}, 1},
+        {"add tap 1 sel 0 tap 0 history 1", {"....", ".#.."}, 0},
+        {"add tap 1 sel 0 tap 0 fingerUndo", {"....", ".#.."}, 0},
+        {"add tap 1 sel 0 tap 0 fingerUndo fingerUndo", {"....", "...."}, 1},
         // Duplicate and delete: the deleted frame comes back with its strokes,
         // which undo on it.
         {"tap 0 dup tap 1", {"#...", "##.."}, 1},
         {"tap 0 dup tap 1 del", {"#..."}, 0},
         {"tap 0 dup tap 1 del undo", {"#...", "##.."}, 1},
         {"tap 0 dup tap 1 del undo undo", {"#...", "#..."}, 1},
-        {"tap 0 add tap 1 sel 0 del undo undo undo", {"#...", "...."}, 1},
+        {"tap 0 add tap 1 sel 0 del undo undo", {"#...", "...."}, 1},
         // Moving: the current frame stays the moved one; undo puts it back and then
         // undoes its stroke where it is.
         {"tap 0 add tap 1 move 1 0", {".#..", "#..."}, 0},
-        {"tap 0 add tap 1 move 1 0 sel 1 undo undo undo", {"#...", "...."}, 1},
+        {"tap 0 add tap 1 move 1 0 sel 1 undo undo", {"#...", "...."}, 1},
         {"tap 0 add tap 1 move 1 0 tap 3 undo undo undo", {"#...", "...."}, 1},
         // next and previous wrap around.
         {"add add next", {"....", "....", "...."}, 0},
         {"add add next prev tap 2", {"....", "....", "..#."}, 2},
-        {"add add next prev tap 2 sel 0 tap 0 undo undo undo redo", {"....", "....", "..#."}, 2},
+        {"add add next prev tap 2 sel 0 tap 0 undo undo redo", {"....", "....", "..#."}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -157,7 +158,7 @@ TEST_F(StudioFramesTest, StepNamesDurationsAndRefusals) {
     play("add dup tap 0 dur 300 sel 0 move 0 2 del");
     EXPECT_EQ(host.undoNames(),
               (std::vector<std::string>{"Add Frame", "Duplicate Frame", "Pencil", "Frame Duration",
-                                        "Select Frame", "Move Frame", "Delete Frame"}));
+                                        "Move Frame", "Delete Frame"}));
     ASSERT_EQ(host.frameCount(), 2u);
     EXPECT_EQ(host.frameDuration(0), 125);
     EXPECT_EQ(host.frameDuration(1), 300);
@@ -165,6 +166,13 @@ TEST_F(StudioFramesTest, StepNamesDurationsAndRefusals) {
     host.undo(); // the move
     EXPECT_EQ(host.frameDuration(2), 300);
     EXPECT_EQ(host.currentFrame(), 0u);
+    // Choosing a frame changes no picture: no step, no timelapse picture.
+    const size_t pictures = host.timelapse().size(), steps = host.undoNames().size();
+    EXPECT_TRUE(host.selectFrame(2));
+    EXPECT_TRUE(host.previousFrame());
+    EXPECT_EQ(host.currentFrame(), 1u);
+    EXPECT_EQ(host.undoNames().size(), steps);
+    EXPECT_EQ(host.timelapse().size(), pictures);
 
     // Out of range, the only frame, a duration outside 1…65535: refused, no step.
     host.newSprite(4, 2);
@@ -212,7 +220,6 @@ TEST_F(StudioFramesTest, WholePictureOperationsAcrossFrames) {
     EXPECT_FALSE(painted(1, 0, 3));
     EXPECT_TRUE(painted(0, 3, 0));
     host.selectFrame(0);
-    host.undo(); // the selection
     host.undo(); // the clear, on frame 1
     EXPECT_TRUE(painted(1, 0, 3));
     host.undo(); // the trim, on both frames

@@ -106,6 +106,7 @@ std::string studioStateJson(const StudioHost& studio) {
     appendList(json, studio.undoNames());
     json += ",\"redo\":";
     appendList(json, studio.redoNames());
+    json += ",\"historyLetGo\":" + std::to_string(studio.historyStepsLetGo());
     json += '}';
     return json;
 }

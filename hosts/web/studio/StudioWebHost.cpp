@@ -13,6 +13,8 @@ void StudioWebHost::start(platform::Size size, double devicePixelRatio, double n
     options.canvasSize = surface_.size();
     options.screenScale = surface_.devicePixelRatio();
     options.appearance = appearance;
+    // A page shares its tab's memory with the browser: half the native history.
+    options.historyBudgetBytes = size_t(128) << 20;
     studio_ = std::make_unique<StudioHost>(options);
     studio_->start();
     // Around the sprite the window shows the page's stage colour, so the canvas

@@ -1,10 +1,9 @@
 #include "kit/canvas/tools/CanvasTool.h"
 
-#include "kit/canvas/tools/Brush.h"
+#include "kit/canvas/tools/Dab.h"
 #include "kit/canvas/tools/Eyedropper.h"
 #include "kit/canvas/tools/Fill.h"
 #include "kit/canvas/tools/Move.h"
-#include "kit/canvas/tools/Shading.h"
 #include "kit/document/DocumentController.h"
 
 #include <cmath>
@@ -29,8 +28,8 @@ template <class... Kind> ByKind(Kind...) -> ByKind<Kind...>;
 } // namespace
 
 const CanvasTool& canvasTool(const Tool& tool) {
-    static const Brush pencil(Brush::Ink::toolColour), eraser(Brush::Ink::clear);
-    static const Shading highlight(Shading::Step::lighter), shadow(Shading::Step::darker);
+    static const Dab pencil(Dab::Ink::paint), eraser(Dab::Ink::erase);
+    static const Dab highlight(Dab::Ink::lighten), shadow(Dab::Ink::darken);
     static const Fill fill;
     static const Move move;
     static const Eyedropper eyedropper;

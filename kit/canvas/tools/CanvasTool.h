@@ -14,8 +14,7 @@ class DocumentController;
 
 // What each kind of tool does with a touch on the canvas, one type a file:
 //
-//   Brush.h       pencil and eraser
-//   Shading.h     highlight and shadow
+//   Dab.h         pencil, eraser, highlight and shadow: one footprint, four inks
 //   Fill.h        fill
 //   Move.h        move
 //   Eyedropper.h  eyedropper

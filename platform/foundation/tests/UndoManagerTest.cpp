@@ -181,3 +181,51 @@ TEST(RunLoop, WorkScheduledFromATimerWaitsForItsOwnTime) {
     loop.advance(0.1);
     EXPECT_DOUBLE_EQ(firedAt, 0.2);
 }
+
+// A swap step undoes and redoes by running one action that exchanges two states.
+TEST_F(UndoFixture, SwapStepsUndoAndRedoByOneAction) {
+    int value = 1;
+    auto kept = std::make_shared<int>(0);
+    loop.perform([&] {
+        value = 5;
+        *kept = 1;
+        undo.registerSwap("Five", std::make_shared<UndoManager::Action>(
+                                      [&value, kept] { std::swap(value, *kept); }));
+    });
+    EXPECT_EQ(undo.undoActionNames(), std::vector<std::string>{"Five"});
+    undo.undo();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(undo.redoActionName(), "Five");
+    undo.redo();
+    EXPECT_EQ(value, 5);
+    undo.undo();
+    undo.redo();
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(undo.undoActionNames(), std::vector<std::string>{"Five"});
+}
+
+// Past the budget the oldest steps go, never the newest; undo and redo keep the
+// count of what the steps hold.
+TEST_F(UndoFixture, TheBudgetLetsTheOldestStepsGo) {
+    undo.setMemoryBudget(100);
+    for (int i = 1; i <= 5; ++i) {
+        loop.perform([&] {
+            undo.registerUndo([this, i] { counter.log += "u" + std::to_string(i) + " "; }, 40);
+            undo.setActionName("Step " + std::to_string(i));
+        });
+    }
+    EXPECT_EQ(undo.undoActionNames(), (std::vector<std::string>{"Step 4", "Step 5"}));
+    EXPECT_EQ(undo.droppedStepCount(), 3u);
+    EXPECT_EQ(undo.memoryUsed(), 80u);
+    undo.undo();
+    EXPECT_EQ(counter.log, "u5 ");
+    EXPECT_EQ(undo.memoryUsed(), 40u); // the undone action registered nothing back
+
+    // A single step larger than the budget stays, as the one step there is.
+    loop.perform([&] { undo.registerUndo([] {}, 500); });
+    EXPECT_EQ(undo.undoCount(), 1u);
+    EXPECT_EQ(undo.droppedStepCount(), 4u);
+    undo.removeAllActions();
+    EXPECT_EQ(undo.memoryUsed(), 0u);
+    EXPECT_EQ(undo.droppedStepCount(), 0u);
+}
