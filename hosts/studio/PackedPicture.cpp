@@ -27,7 +27,7 @@ PackedPicture::PackedPicture(const platform::BitmapContext& context)
         runs_.shrink_to_fit();
         return;
     }
-    runs_ = {};
+    std::vector<Run>().swap(runs_); // gives the memory back too
     raw_.resize(rawBytes);
     for (int64_t y = 0; y < height_; ++y)
         std::memcpy(raw_.data() + size_t(y) * rowBytes, context.data() + y * context.bytesPerRow(),
