@@ -173,7 +173,7 @@ function showPalette(state) {
 }
 
 function showHistory(state) {
-  const key = JSON.stringify([state.undo, state.redo, state.historyLetGo]);
+  const key = JSON.stringify([state.undo, state.redo]);
   if (shown.history === key) return;
   shown.history = key;
   const list = $('history');
@@ -190,13 +190,6 @@ function showHistory(state) {
     item.append(button);
     return item;
   }));
-  // Past the history's memory budget the oldest steps are let go; the list says so.
-  if (state.historyLetGo > 0) {
-    const note = document.createElement('li');
-    note.className = 'history-let-go';
-    note.textContent = 'Older steps were let go';
-    list.prepend(note);
-  }
   if (focused >= 0) list.querySelectorAll('button')[Math.min(focused, steps.length - 1)]?.focus();
   list.querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
   $('history-start').disabled = state.undo.length === 0;
