@@ -99,7 +99,7 @@ test('the frames bar: add, duplicate, delete, reorder, choose, durations, onion 
   // Space plays the preview through both frames; Space again pauses it.
   await pressOnCanvas(page, ' ');
   assert.equal(await control(page, 'Play').getAttribute('aria-pressed'), 'true');
-  const preview = page.getByRole('img', { name: 'Animation preview' });
+  const preview = page.locator('#animation-preview');
   const shown = new Set();
   const until = Date.now() + 3000;
   while (shown.size < 2 && Date.now() < until) {

@@ -22,7 +22,7 @@ afterEach(async () => {
 // A control by its name; history steps share names with tools and commands.
 const button = (name) => page.locator('button:not(#history button)').and(page.getByRole('button', { name, exact: true }));
 const pressed = (name) => button(name).getAttribute('aria-pressed');
-const historyButton = (name) => page.getByRole('list', { name: 'History' }).getByRole('button', { name, exact: true });
+const historyButton = (name) => page.getByRole('list', { name: 'History' }).getByRole('button', { name: new RegExp(`^Step \\d+: ${name}$`) });
 
 async function setColour(hex) {
   const field = page.getByRole('textbox', { name: 'Colour', exact: true });

@@ -4,6 +4,9 @@
 import createDotloomStudio from './dotloom-studio.js';
 import { createSurface } from './surface.js';
 
+const keyboardPointerId = 0x7fff0001;
+const mousePointer = 2;
+
 export async function startStudio({ area, canvas, appearance, onChange }) {
   const module = await createDotloomStudio();
   let version = -1;
@@ -119,6 +122,16 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     goToHistoryEntry(entry) { run(() => module._studio_go_to_history(entry)); },
     newSprite(width, height) { return run(() => module._studio_new_sprite(width, height)) === 1; },
     stylusDoubleTap() { run(() => module._studio_stylus_double_tap()); },
+    // The keyboard's own pointer pressed (0), moved (1), lifted (2) or cancelled (3)
+    // at a canvas point in CSS pixels: the entry a mouse on the canvas uses, so
+    // every tool draws from the keyboard as it does from a pointer.
+    keyboardPointer(phase, x, y, event = null) {
+      run(() => {
+        const at = module._studio_sample_buffer(1) / 8;
+        module.HEAPF64.set([x, y, 0.5, Math.PI / 2, 0, event?.timeStamp ?? performance.now()], at);
+        module._studio_touch(keyboardPointerId, mousePointer, phase, 1);
+      }, event);
+    },
     // Files. Messages are '' on success, else what to tell the person; nothing
     // changes then.
     openPng(bytes) { return run(() => withBytes(bytes, (p, n) => module.UTF8ToString(module._studio_open_png(p, n)))); },

@@ -52,8 +52,9 @@ export function setUpFiles({ studio, toast, session, changed, editable, sendAnim
 
   function save() {
     const png = studio().spritePng(1);
-    if (png) download(png, `${session.name}.png`, 'image/png');
-    else toast('The sprite could not be saved.');
+    if (!png) { toast('The sprite could not be saved.'); return; }
+    download(png, `${session.name}.png`, 'image/png');
+    toast(`Saved ${session.name}.png.`);
   }
 
   function sticker(scale, background) {

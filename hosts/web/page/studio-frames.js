@@ -123,9 +123,11 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
     if (document.activeElement !== duration) duration.value = String(state.frames[state.frame]?.duration ?? '');
     $('onion-previous').setAttribute('aria-pressed', String(state.onionSkin?.previous === true));
     $('onion-next').setAttribute('aria-pressed', String(state.onionSkin?.next === true));
-    document.querySelector('[data-frame-command="delete"]').disabled = count <= 1;
-    $('frame-left').disabled = state.frame <= 0;
-    $('frame-right').disabled = state.frame >= count - 1;
+    // A read-only tab shows them disabled too, as they do nothing there.
+    const readOnly = !editable();
+    document.querySelector('[data-frame-command="delete"]').disabled = readOnly || count <= 1;
+    $('frame-left').disabled = readOnly || state.frame <= 0;
+    $('frame-right').disabled = readOnly || state.frame >= count - 1;
     $('timelapse-button').hidden = !studio().hasTimelapse;
     player.show(state.frame);
     if (state.version !== pictureVersion && !refreshTimer) refreshTimer = setTimeout(refreshPictures, refreshDelay);
@@ -167,6 +169,12 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
       changed();
     });
     loopButton.setAttribute('aria-pressed', String(player.loop));
+    const previewSize = $('preview-size');
+    previewSize.addEventListener('click', () => {
+      const large = previewSize.getAttribute('aria-pressed') !== 'true';
+      previewSize.setAttribute('aria-pressed', String(large));
+      bar.dataset.largePreview = String(large);
+    });
   }
 
   function playPause() {

@@ -8,6 +8,9 @@ import { setUpPersistence } from './studio-persistence.js';
 import { setUpFrames } from './studio-frames.js';
 import { setUpAnimationFiles } from './studio-animation-files.js';
 import { setUpStickers } from './studio-sticker-setup.js';
+import { createAnnouncer, followState } from './studio-a11y.js';
+import { setUpPhone } from './studio-phone.js';
+import { setUpKeyboardDrawing } from './studio-keyboard.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -27,7 +30,11 @@ let persistence = null;
 let files = null;
 let frames = null;
 let stickers = null;
+let phone = null;
+let keyboard = null;
 const editable = () => persistence?.editable ?? false;
+const announce = createAnnouncer(document.getElementById('announcer'));
+const followChanges = followState(announce);
 
 // --- Appearance: the device setting the messaging page keeps too ------------------
 
@@ -72,6 +79,9 @@ let toastTimer = 0;
 function toast(text) {
   const element = $('toast');
   element.textContent = text;
+  // Above the stage's bottom edge, clear of the frames strip and the bars below it.
+  const stage = $('stage').getBoundingClientRect();
+  element.style.bottom = `${Math.max(12, innerHeight - stage.bottom + 12)}px`;
   element.dataset.visible = 'true';
   clearTimeout(toastTimer);
   toastTimer = setTimeout(() => { element.dataset.visible = 'false'; }, 3500);
@@ -117,7 +127,7 @@ function showTools(state) {
   for (const button of document.querySelectorAll('[data-toggle]'))
     button.setAttribute('aria-pressed', String(state.toggles[button.dataset.toggle] === true));
   const width = $('brush-width');
-  width.disabled = state.width === null;
+  width.disabled = state.width === null || !editable();
   if (state.width !== null && document.activeElement !== width) width.value = String(state.width);
   $('status-tool').textContent = toolNames[state.tool] + (state.width === null ? '' : ` · ${state.width} px`);
 }
@@ -185,6 +195,8 @@ function showHistory(state) {
     const button = document.createElement('button');
     button.type = 'button';
     button.textContent = step.name || 'Edit';
+    // Steps repeat the names of commands ("Clear"); the number tells them apart.
+    button.setAttribute('aria-label', `Step ${index + 1}: ${button.textContent}`);
     if (index === state.undo.length - 1) button.setAttribute('aria-current', 'step');
     button.addEventListener('click', () => studio.goToHistoryEntry(index));
     item.append(button);
@@ -192,9 +204,10 @@ function showHistory(state) {
   }));
   if (focused >= 0) list.querySelectorAll('button')[Math.min(focused, steps.length - 1)]?.focus();
   list.querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
-  $('history-start').disabled = state.undo.length === 0;
-  document.querySelector('[data-command="undo"]').disabled = state.undo.length === 0;
-  document.querySelector('[data-command="redo"]').disabled = state.redo.length === 0;
+  // A read-only tab shows them disabled too, as they do nothing there.
+  $('history-start').disabled = !editable() || state.undo.length === 0;
+  document.querySelector('[data-command="undo"]').disabled = !editable() || state.undo.length === 0;
+  document.querySelector('[data-command="redo"]').disabled = !editable() || state.redo.length === 0;
 }
 
 function showView(state) {
@@ -212,6 +225,9 @@ function show(state) {
   showHistory(state);
   showView(state);
   frames?.show(state);
+  phone?.show(state);
+  keyboard?.show(state);
+  followChanges(state);
 }
 
 // --- Controls -----------------------------------------------------------------------
@@ -367,6 +383,8 @@ function setUpControls() {
     changed: () => { shown.palette = null; show(studio.state); persistence?.changed(); },
     sendAnimation: () => animationFiles.send(false),
   });
+  phone = setUpPhone();
+  keyboard = setUpKeyboardDrawing({ studio: () => studio, announce, editable });
   frames = setUpFrames({ studio: () => studio, session, toast, editable, changed: () => persistence?.changed() });
   const whenEditable = (action) => (...args) => { if (editable()) action(...args); };
   bindKeys({
