@@ -55,6 +55,18 @@ try {
     ['studio-phone-light', { width: 390, height: 844, scale: 2 }, null],
     ['studio-phone-dark', { width: 390, height: 844, scale: 2, colorScheme: 'dark' }, null],
     ['studio-phone-panels', { width: 390, height: 844, scale: 2 }, (p) => p.click('#panels-button')],
+    ['studio-small-phone-light', { width: 360, height: 740, scale: 2 }, null],
+    ['studio-small-phone-dark', { width: 360, height: 740, scale: 2, colorScheme: 'dark' }, null],
+    ['studio-phone-more', { width: 390, height: 844, scale: 2, colorScheme: 'dark' }, (p) => p.click('#more-button')],
+    ['studio-phone-one-frame', { width: 390, height: 844, scale: 2 }, (p) => p.evaluate(() => {
+      const { studio } = window.dotloomStudio;
+      studio.newSprite(16, 16);
+    })],
+    ['studio-keyboard-cursor', { width: 1280, height: 800, scale: 1 }, async (p) => {
+      await p.focus('#studio-canvas');
+      for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowUp']) await p.keyboard.press(key);
+    }],
+    ['studio-large-preview', { width: 1280, height: 800, scale: 1, colorScheme: 'dark' }, (p) => p.click('#preview-size')],
     ['studio-help', { width: 1280, height: 800, scale: 1 }, (p) => p.keyboard.press('?')],
     ['studio-new-sprite', { width: 1280, height: 800, scale: 1, colorScheme: 'dark' }, (p) => p.click('#new-sprite')],
     ['studio-timelapse', { width: 1280, height: 800, scale: 1 }, (p) => p.click('#timelapse-button')],

@@ -39,6 +39,8 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
     canvas.className = 'checker';
     const label = document.createElement('span');
     label.className = 'frame-label';
+    // Drawn by the style sheet: the button's name and title say it in words.
+    label.setAttribute('aria-hidden', 'true');
     button.append(canvas, label);
     button.addEventListener('click', () => { if (editable()) studio().selectFrame(index); });
     item.append(button);
@@ -114,7 +116,7 @@ export function setUpFrames({ studio, session, changed, toast, editable }) {
         const ms = state.frames[i].duration;
         button.setAttribute('aria-label', `Frame ${i + 1}`);
         button.title = `Frame ${i + 1}, ${ms} ms`;
-        button.lastChild.textContent = `${i + 1} · ${ms}`;
+        button.lastChild.dataset.text = `${i + 1} · ${ms}`;
         if (i === state.frame) button.setAttribute('aria-current', 'true');
         else button.removeAttribute('aria-current');
       });
