@@ -2,7 +2,7 @@
 // (its items press the real buttons, which the narrow layout hides), scrolling bars
 // show which way there is more, and the frames bar knows how many frames there are.
 const lessUsed = [
-  '#new-sprite', '#open-button', '#save-png', '#export-sticker', '#copy-sprite',
+  '#new-sprite', '#open-button', '#save-png', '#export-sticker', '#export-for', '#copy-sprite',
   '[data-command="zoomOut"]', '[data-command="zoomIn"]', '[data-command="zoomToFit"]',
   '[data-toggle="pixelGrid"]', '[data-toggle="tileGrid"]', '#appearance', '#help-button',
 ];
