@@ -104,10 +104,8 @@ struct Reader {
         return true;
     }
 
-    // Output files of a script stay below the folder it runs in, and end in one of
-    // `extensions`.
-    bool outputFile(const Json& j, const std::string& where, std::string& out,
-                    std::initializer_list<const char*> extensions = {".png"}) {
+    // Files a script reads or writes stay below the folder it runs in.
+    bool relativeFile(const Json& j, const std::string& where, std::string& out) {
         if (!j.is_string()) return fail(where, "expected a file name");
         out = j.get<std::string>();
         if (out.empty() || out.front() == '/' || out.find('\0') != std::string::npos)
@@ -119,6 +117,13 @@ struct Reader {
                 return fail(where, "a file name may not climb out of the folder with \"..\"");
             start = end + 1;
         }
+        return true;
+    }
+
+    // Output files end in one of `extensions` too.
+    bool outputFile(const Json& j, const std::string& where, std::string& out,
+                    std::initializer_list<const char*> extensions = {".png"}) {
+        if (!relativeFile(j, where, out)) return false;
         std::string endings;
         for (std::string_view ending : extensions) {
             if (out.size() > ending.size() &&

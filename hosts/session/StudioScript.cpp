@@ -150,6 +150,70 @@ bool readStickerStep(Reader& r, const std::string& name, const Json& value, cons
     return true;
 }
 
+const std::map<std::string, PhotoFit> photoFits{
+    {"contain", PhotoFit::contain}, {"cover", PhotoFit::cover}, {"stretch", PhotoFit::stretch}};
+
+const std::map<std::string, PhotoDither> photoDithers{
+    {"none", PhotoDither::none},
+    {"bayer2", PhotoDither::bayer2},
+    {"bayer4", PhotoDither::bayer4},
+    {"bayer8", PhotoDither::bayer8},
+    {"floyd-steinberg", PhotoDither::floydSteinberg}};
+
+// W (the longer side, keeping the photo's shape) or [W, H].
+bool readPhotoSize(Reader& r, const Json& value, const std::string& at, PixelSize& size) {
+    if (value.is_number()) {
+        size.height = 0;
+        return r.integer(value, at, 1, photoMaxSide, size.width);
+    }
+    if (!value.is_array() || value.size() != 2) return r.fail(at, "expected W or [W, H]");
+    return r.integer(value[0], at, 1, photoMaxSide, size.width) &&
+           r.integer(value[1], at, 1, photoMaxSide, size.height);
+}
+
+bool readPhotoColors(Reader& r, const Json& value, const std::string& at, PhotoImportOptions& o) {
+    if (value.contains("colors") && value.contains("palette"))
+        return r.fail(at, "give \"colors\" or \"palette\", not both");
+    int64_t colors = o.colors;
+    if (value.contains("colors") &&
+        !r.integer(value["colors"], at + ".colors", photoMinColors, photoMaxColors, colors))
+        return false;
+    o.colors = int(colors);
+    if (!value.contains("palette")) return true;
+    auto names = paletteNames();
+    names[currentPaletteName] = currentPaletteName;
+    return r.word(value["palette"], at + ".palette", names, o.palette);
+}
+
+bool readImportPhoto(Reader& r, const Json& value, const std::string& at, ImportPhotoStep& p) {
+    PhotoImportOptions& o = p.options;
+    if (!r.onlyKeys(value, at,
+                    {"file", "size", "fit", "colors", "palette", "dither", "strength",
+                     "alphaThreshold", "background"}) ||
+        !r.required(value, at, "file") || !r.relativeFile(value["file"], at + ".file", p.file) ||
+        !r.required(value, at, "size") || !readPhotoSize(r, value["size"], at + ".size", o.size) ||
+        !readPhotoColors(r, value, at, o))
+        return false;
+    if (value.contains("fit") && !r.word(value["fit"], at + ".fit", photoFits, o.fit)) return false;
+    if (value.contains("dither") &&
+        !r.word(value["dither"], at + ".dither", photoDithers, o.mapping.dither))
+        return false;
+    if (value.contains("strength") &&
+        !r.number(value["strength"], at + ".strength", 0, 1, o.mapping.strength))
+        return false;
+    int64_t threshold = o.mapping.alphaThreshold;
+    if (value.contains("alphaThreshold") &&
+        !r.integer(value["alphaThreshold"], at + ".alphaThreshold", 1, 255, threshold))
+        return false;
+    o.mapping.alphaThreshold = int(threshold);
+    if (!value.contains("background")) return true;
+    const Json& background = value["background"];
+    if (!background.is_string()) return r.fail(at + ".background", "expected a hex colour text");
+    o.background = strictHexColor(background.get<std::string>());
+    return o.background ||
+           r.fail(at + ".background", quoted(background.get<std::string>()) + " is not a colour");
+}
+
 bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioStep& step) {
     if (!j.is_object() || j.size() != 1) return r.fail(where, "a step is an object with one field");
     const std::string name = j.begin().key();
@@ -213,6 +277,10 @@ bool readStudioStep(Reader& r, const Json& j, const std::string& where, StudioSt
         step = e;
     } else if (name == "sticker" || name == "addToPack" || name == "pack") {
         return readStickerStep(r, name, value, at, step);
+    } else if (name == "importPhoto") {
+        ImportPhotoStep p;
+        if (!readImportPhoto(r, value, at, p)) return false;
+        step = std::move(p);
     } else {
         return r.fail(where, "unknown step " + quoted(name));
     }

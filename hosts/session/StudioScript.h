@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosts/session/SessionScript.h"
+#include "hosts/studio/PhotoImport.h"
 #include "hosts/studio/StudioHost.h"
 #include "kit/values/ColorComponents.h"
 #include "stickers/StickerTarget.h"
@@ -70,6 +71,14 @@ struct ExportAnimation {
     int64_t scale = 1;
 };
 
+// {"importPhoto": {"file": …, "size": W | [W, H], "fit": …, "colors": K | "palette": …,
+// "dither": …, "strength": 0-1, "alphaThreshold": N, "background": HEX}}: a photo
+// beneath the script's folder made the sprite, as the page's dialog does.
+struct ImportPhotoStep {
+    std::string file;
+    PhotoImportOptions options;
+};
+
 // {"sticker": {"file": "F.webp", "for": "whatsapp"}}: the sprite as a sticker for a
 // messenger, in the format the file name's extension asks for.
 struct ExportSticker {
@@ -90,7 +99,7 @@ struct ExportPack {
 using StudioStep =
     std::variant<Step, ChooseTool, SetWidth, SetColor, SetSymmetry, SetMode, ChoosePalette,
                  RunCommand, PixelTap, FrameCommand, ChooseFrame, SetDuration, SetOnionSkin,
-                 ExportAnimation, ExportSticker, AddToPack, ExportPack>;
+                 ExportAnimation, ExportSticker, AddToPack, ExportPack, ImportPhotoStep>;
 
 struct StudioScript {
     Screen screen{512, 512, 2};

@@ -4,9 +4,11 @@
 #include "hosts/studio/StudioHost.h"
 #include "hosts/studio/StudioTimelapse.h"
 #include "platform/animation/Apng.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gif/Gif.h"
 #include "platform/graphics/Png.h"
+#include "platform/photo/Photo.h"
 #include "platform/ui/Renderer.h"
 #include "platform/zip/Zip.h"
 #include "stickers/PackWriter.h"
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace dotloom::session {
 
@@ -237,6 +240,36 @@ class StudioRunner {
             error_ = "pack: " + p.file + ": " + zip.error;
         else
             write(p.file, zip.bytes);
+    }
+
+    // --- Photos ---
+
+    void perform(const ImportPhotoStep& p) {
+        const std::string where = "importPhoto: " + p.file + ": ";
+        const platform::ReadResult read = platform::readFile(options_.outputFolder / p.file);
+        if (!read.bytes) {
+            error_ = where + read.error.reason;
+            return;
+        }
+        const platform::PhotoDecodeResult decoded = platform::decodePhoto(*read.bytes);
+        if (!decoded.image) {
+            error_ = where + decoded.error;
+            return;
+        }
+        const platform::Image& image = *decoded.image;
+        auto photo =
+            PhotoImport::make(std::vector<uint8_t>(image.bytes().begin(), image.bytes().end()),
+                              image.width(), image.height(), ChannelOrder::bgra);
+        if (!photo) {
+            error_ = where + photoSizeProblem(image.width(), image.height());
+            return;
+        }
+        const PixelatedPhoto& preview = photo->preview(p.options, *host_);
+        if (!preview.image)
+            error_ = where + photo->error();
+        else if (!importPhoto(*host_, preview, p.options,
+                              std::filesystem::path(p.file).stem().string()))
+            error_ = where + "the sprite cannot change while a finger is down";
     }
 
     void refused(bool done, const std::string& why) {

@@ -218,10 +218,10 @@ platform::Animation StudioHost::animation() const {
     return animation;
 }
 
-bool StudioHost::openAnimation(const platform::Animation& animation) {
+bool StudioHost::openAnimation(const platform::Animation& animation, const char* stepName) {
     if (!canChangeFrames()) return false;
     auto sprite = Sprite::fromAnimation(animation);
-    return sprite && changeFrames("Open", std::move(*sprite));
+    return sprite && changeFrames(stepName, std::move(*sprite));
 }
 
 bool StudioHost::restoreAnimation(const platform::Animation& animation) {

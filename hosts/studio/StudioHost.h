@@ -152,6 +152,8 @@ class StudioHost {
 
     // "dl16", "rrggbb", "hhhhssbb", "rrrgggbb".
     static const std::vector<std::string>& builtInPaletteNames();
+    // The built-in palette of that name; null for any other name.
+    static PaletteRef builtInPalette(std::string_view name);
     // False, with nothing changed, for a name that is not a built-in palette.
     bool setPalette(std::string_view builtInName);
     // A palette of the picture's distinct visible colours in reading order (at most
@@ -191,8 +193,8 @@ class StudioHost {
     // history and an empty timelapse. False, with nothing changed, for another size.
     bool newSprite(int64_t width, int64_t height);
     // Replaces the sprite with a copy of `image` (each side 1…256) as one undoable
-    // step named "Open". False, with nothing changed, for another size.
-    bool openImage(const platform::Image& image);
+    // step named "Open" (or `stepName`). False, with nothing changed, for another size.
+    bool openImage(const platform::Image& image, const char* stepName = "Open");
     PixelSize spriteSize() const;
     // A snapshot of the current frame's pixels.
     platform::ImageRef spriteImage() const;
@@ -248,7 +250,7 @@ class StudioHost {
     // Replaces all frames with the animation's as one undoable step named "Open"
     // (each side 1…256, at most maximumFrames frames; a duration outside 1…65535
     // reads as the default). False, with nothing changed, otherwise.
-    bool openAnimation(const platform::Animation& animation);
+    bool openAnimation(const platform::Animation& animation, const char* stepName = "Open");
     // The same as a sprite the page kept: the history is emptied, the timelapse kept.
     bool restoreAnimation(const platform::Animation& animation);
 

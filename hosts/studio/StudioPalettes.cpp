@@ -31,6 +31,11 @@ std::vector<ColorComponents> distinctColors(const platform::Image& image, size_t
 
 } // namespace
 
+PaletteRef StudioHost::builtInPalette(std::string_view name) {
+    const PaletteRef* palette = builtIn(name);
+    return palette ? *palette : nullptr;
+}
+
 const std::vector<std::string>& StudioHost::builtInPaletteNames() {
     static const std::vector<std::string> names{"dl16", "rrggbb", "hhhhssbb", "rrrgggbb"};
     return names;

@@ -2,6 +2,7 @@
 #include "hosts/session/StudioSessionRunner.h"
 
 #include "kit/palette/Palette.h"
+#include "kit/photo/tests/PhotoFixture.h"
 #include "platform/animation/Apng.h"
 #include "platform/foundation/Files.h"
 #include "platform/gif/Gif.h"
@@ -453,6 +454,50 @@ TEST_F(StudioScriptTest, MakesStickersAndPacks) {
               "run error: pack: p.zip: the ");
 }
 
+// The script's photo goes through the same conversion as the command: the sprite
+// is the photo downscaled and mapped with the step's options, in one named step.
+TEST_F(StudioScriptTest, ImportPhotoMakesTheConvertedSprite) {
+    const test::TestPhoto photo = test::gradientPhoto(48, 30);
+    std::vector<uint8_t> bgra = photo.rgba;
+    for (size_t i = 0; i < bgra.size(); i += 4)
+        std::swap(bgra[i], bgra[i + 2]);
+    const auto png = platform::encodePng(*platform::Image::make(48, 30, bgra));
+    ASSERT_FALSE(platform::writeFileAtomically(folder / "cat.png", *png));
+    std::ofstream(folder / "notes.txt") << "not a picture";
+
+    const auto run = [&](const std::string& step) {
+        const auto parsed = parseStudioScript(R"({"host": "studio", "steps": [)" + step +
+                                              R"(, {"sprite": "out.png"}]})");
+        EXPECT_TRUE(parsed.script) << parsed.error;
+        RunOptions options;
+        options.outputFolder = folder;
+        return runStudioScript(*parsed.script, options);
+    };
+    const RunResult done = run(R"({"importPhoto": {"file": "cat.png", "size": [12, 10],
+        "fit": "cover", "colors": 5, "dither": "bayer4", "strength": 0.5}})");
+    ASSERT_TRUE(done.ok) << done.error;
+    const auto report = nlohmann::json::parse(done.reportJson);
+    EXPECT_EQ(report["history"]["undo"].back(), "Import Photo");
+    EXPECT_EQ(report["palette"], "image");
+
+    PixelateOptions kit;
+    kit.colors = 5;
+    kit.mapping.dither = PhotoDither::bayer4;
+    kit.mapping.strength = 0.5;
+    const auto expected =
+        pixelatePhoto(downscalePhoto(photo.pixels(), {12, 10}, PhotoFit::cover), kit);
+    const auto written = platform::decodePng(*platform::readFile(folder / "out.png").bytes);
+    ASSERT_TRUE(written.image);
+    EXPECT_TRUE(std::ranges::equal(written.image->bytes(), expected.image->bytes()));
+
+    EXPECT_NE(run(R"({"importPhoto": {"file": "gone.jpg", "size": 8}})")
+                  .error.find("importPhoto: gone.jpg: "),
+              std::string::npos);
+    EXPECT_NE(run(R"({"importPhoto": {"file": "notes.txt", "size": 8}})")
+                  .error.find("importPhoto: notes.txt: "),
+              std::string::npos);
+}
+
 TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
     struct Bad {
         std::string json;
@@ -486,6 +531,25 @@ TEST(StudioScript, RejectsBadScriptsBeforeRunning) {
          "expected one or more emoji"},
         {R"({"host": "studio", "steps": [{"pack": {"file": "p.zip", "for": "whatsapp"}}]})",
          "missing field \"title\""},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "/etc/a.jpg", "size": 8}}]})",
+         "relative file name"},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a.jpg"}}]})",
+         "missing field \"size\""},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a.jpg", "size": [8]}}]})",
+         "expected W or [W, H]"},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a.jpg", "size": 257}}]})",
+         "between 1 and 256"},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a", "size": 8, "colors": 1}}]})",
+         "between 2 and 256"},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a", "size": 8, "colors": 4,
+            "palette": "dl16"}}]})",
+         "not both"},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a", "size": 8,
+            "dither": "atkinson"}}]})",
+         "unknown value \"atkinson\""},
+        {R"({"host": "studio", "steps": [{"importPhoto": {"file": "a", "size": 8,
+            "background": "sky"}}]})",
+         "\"sky\" is not a colour"},
     };
     for (const Bad& c : cases) {
         const StudioParseResult result = parseStudioScript(c.json);

@@ -3,6 +3,7 @@
 // command. Names are the scripts' names ("pencil", "flipHorizontally", "dl16").
 import createDotloomStudio from './dotloom-studio.js';
 import { createSurface } from './surface.js';
+import { photoCalls } from './studio-photo-engine.js';
 
 const keyboardPointerId = 0x7fff0001;
 const mousePointer = 2;
@@ -65,6 +66,7 @@ export async function startStudio({ area, canvas, appearance, onChange }) {
     // have them; the chrome hides its frame controls otherwise.
     hasFrames: has('studio_frame_command'),
     hasTimelapse: has('studio_timelapse_file'),
+    photo: photoCalls({ module, run, withString }),
     // "add", "duplicate", "delete", "next" or "previous"; false when refused.
     frameCommand(op, event = null) {
       return run(() => withString(op, (p) => module._studio_frame_command(p)), event) === 1;

@@ -11,6 +11,7 @@ import { setUpStickers } from './studio-sticker-setup.js';
 import { createAnnouncer, followState } from './studio-a11y.js';
 import { setUpPhone } from './studio-phone.js';
 import { setUpKeyboardDrawing } from './studio-keyboard.js';
+import { setUpPhotoImport, isPhotoDrop } from './studio-photo.js';
 
 const $ = (id) => document.getElementById(id);
 const root = document.documentElement;
@@ -32,6 +33,7 @@ let frames = null;
 let stickers = null;
 let phone = null;
 let keyboard = null;
+let photo = null;
 const editable = () => persistence?.editable ?? false;
 const announce = createAnnouncer(document.getElementById('announcer'));
 const followChanges = followState(announce);
@@ -287,6 +289,7 @@ function setUpDrop() {
     const file = e.dataTransfer.files[0];
     if (!editable()) return;
     if (e.target instanceof Element && e.target.closest('.palette-panel')) paletteFromFile(file);
+    else if (isPhotoDrop(file, e.shiftKey)) photo.open(file);
     else files.openFile(file);
   });
 }
@@ -385,6 +388,10 @@ function setUpControls() {
   });
   phone = setUpPhone();
   keyboard = setUpKeyboardDrawing({ studio: () => studio, announce, editable });
+  photo = setUpPhotoImport({
+    studio: () => studio, toast, editable,
+    changed: (name) => { session.name = name; session.filePalette = null; shown.palette = null; show(studio.state); persistence?.changed(); },
+  });
   frames = setUpFrames({ studio: () => studio, session, toast, editable, changed: () => persistence?.changed() });
   const whenEditable = (action) => (...args) => { if (editable()) action(...args); };
   bindKeys({
@@ -446,5 +453,8 @@ async function main() {
 }
 
 // For the browser tests and for poking at the page from the console.
-window.dotloomStudio = { get studio() { return studio; }, get persistence() { return persistence; }, get stickers() { return stickers; } };
+window.dotloomStudio = {
+  get studio() { return studio; }, get persistence() { return persistence; },
+  get stickers() { return stickers; }, get photo() { return photo; },
+};
 main();

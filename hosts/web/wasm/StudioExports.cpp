@@ -10,6 +10,7 @@
 #include "platform/graphics/Image.h"
 
 #include "hosts/web/wasm/PageInput.h"
+#include "hosts/web/wasm/StudioModuleHost.h"
 
 #include <emscripten/emscripten.h>
 
@@ -27,8 +28,7 @@ using dotloom::page::seconds;
 namespace {
 
 StudioWebHost& host() {
-    static StudioWebHost instance;
-    return instance;
+    return page::studioHost();
 }
 
 // Runs a chrome command and marks the picture for redraw.
