@@ -1,6 +1,7 @@
 #include "hosts/session/StudioScript.h"
 
 #include "hosts/session/ScriptReader.h"
+#include "kit/photo/PhotoPalette.h"
 #include "kit/values/StrictHexColor.h"
 #include "stickers/Emoji.h"
 

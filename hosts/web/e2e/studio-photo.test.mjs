@@ -145,7 +145,10 @@ test('a 12-megapixel photo: the preview keeps pace with the sliders', async () =
   await dialog.getByRole('slider', { name: 'Photo size' }).fill('64');
   await waitForPreviews(page, 2);
   const colours = dialog.getByRole('slider', { name: 'Colours' });
-  await page.evaluate(() => { window.dotloomStudio.photo.timings.length = 0; });
+  await page.evaluate(() => {
+    window.dotloomStudio.photo.timings.length = 0;
+    window.dotloomStudio.photo.work.length = 0;
+  });
   let previews = 2;
   for (const count of [4, 8, 12, 16, 24, 32, 6, 10]) {
     await colours.fill(String(count));
@@ -153,10 +156,12 @@ test('a 12-megapixel photo: the preview keeps pace with the sliders', async () =
   }
   await dialog.getByRole('combobox', { name: 'Dither' }).selectOption('floyd-steinberg');
   await waitForPreviews(page, ++previews);
-  const timings = await page.evaluate(() => window.dotloomStudio.photo.timings);
-  const sorted = [...timings].sort((a, b) => a - b);
-  console.log(`12-megapixel photo at 64 px: ${timings.length} control changes, preview on the canvas after `
-    + `${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms (median), ${sorted.at(-1).toFixed(1)} ms (slowest)`);
+  const { timings, work } = await page.evaluate(() => window.dotloomStudio.photo);
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)].toFixed(1);
+  const slowest = (list) => Math.max(...list).toFixed(1);
+  console.log(`12-megapixel photo at 64 px, ${timings.length} control changes: preview on the canvas `
+    + `${median(timings)} ms after the change (median; slowest ${slowest(timings)}), of which the `
+    + `conversion and drawing took ${median(work)} ms (slowest ${slowest(work)})`);
   assert.equal(timings.length, 9);
   await dialog.getByRole('button', { name: 'Import', exact: true }).click();
   await waitForState(page, (state) => state.sprite[0] === 64 && state.sprite[1] === 48);

@@ -46,8 +46,10 @@ export function setUpPhotoImport({ studio, toast, editable, changed }) {
   let objectUrl = null;
   let frame = 0;
   let askedAt = 0;
-  // Milliseconds from each control change to its preview on the canvas.
+  // Milliseconds from each control change to its preview on the canvas, and of
+  // that, the module's and the canvas's own work.
   const timings = [];
+  const work = [];
 
   const options = () => {
     const side = Number(size.value);
@@ -80,7 +82,9 @@ export function setUpPhotoImport({ studio, toast, editable, changed }) {
     canvas.width = preview.width;
     canvas.height = preview.height;
     canvas.getContext('2d').putImageData(new ImageData(preview.rgba, preview.width, preview.height), 0, 0);
-    const zoom = previewBox / Math.max(preview.width, preview.height);
+    // Whole screen pixels per sprite pixel keep every pixel the same square.
+    const fit = previewBox / Math.max(preview.width, preview.height);
+    const zoom = fit >= 1 ? Math.floor(fit) : fit;
     canvas.style.width = `${preview.width * zoom}px`;
     canvas.style.height = `${preview.height * zoom}px`;
     $('photo-preview-caption').textContent = `${preview.width} × ${preview.height} px · ${preview.colors.length} colours`;
@@ -95,12 +99,16 @@ export function setUpPhotoImport({ studio, toast, editable, changed }) {
 
   function refresh() {
     frame = 0;
+    const started = performance.now();
     showValues();
     const preview = studio().photo.preview(options());
     message.textContent = preview.error ?? '';
     importButton.disabled = Boolean(preview.error);
     if (!preview.error) draw(preview);
-    if (askedAt) timings.push(performance.now() - askedAt);
+    if (askedAt) {
+      timings.push(performance.now() - askedAt);
+      work.push(performance.now() - started);
+    }
     askedAt = 0;
     dialog.dataset.previews = String(Number(dialog.dataset.previews ?? 0) + 1);
   }
@@ -129,7 +137,7 @@ export function setUpPhotoImport({ studio, toast, editable, changed }) {
     $('photo-original').src = objectUrl;
     $('photo-caption').textContent = `${name} · ${photoSize[0]} × ${photoSize[1]} px`;
     const { builtInPalettes, builtInPaletteTitles } = studio().state;
-    palette.replaceChildren(new Option('Colours from the photo', ''), new Option('Current palette', 'current'),
+    palette.replaceChildren(new Option('From the photo', ''), new Option('Current palette', 'current'),
       ...builtInPalettes.map((value, i) => new Option(builtInPaletteTitles[i], value)));
     dialog.returnValue = '';
     dialog.dataset.previews = '0';
@@ -156,5 +164,5 @@ export function setUpPhotoImport({ studio, toast, editable, changed }) {
   const input = $('photo-file');
   $('import-photo').addEventListener('click', () => input.click());
   input.addEventListener('change', (e) => { open(e.target.files[0]); e.target.value = ''; });
-  return { open, timings };
+  return { open, timings, work };
 }
