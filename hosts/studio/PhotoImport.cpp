@@ -12,8 +12,8 @@ platform::ImageRef paletteStrip(const std::vector<ColorComponents>& colors) {
     std::vector<uint8_t> bgra;
     bgra.reserve(colors.size() * 4);
     for (const ColorComponents& c : colors)
-        bgra.insert(bgra.end(), {uint8_t(c.blue), uint8_t(c.green), uint8_t(c.red),
-                                 uint8_t(c.opacity)});
+        bgra.insert(bgra.end(),
+                    {uint8_t(c.blue), uint8_t(c.green), uint8_t(c.red), uint8_t(c.opacity)});
     return platform::Image::make(int64_t(colors.size()), 1, std::move(bgra));
 }
 

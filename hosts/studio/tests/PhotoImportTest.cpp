@@ -75,8 +75,7 @@ TEST_F(PhotoImportTest, PreviewIsTheConversionForEachChoice) {
         PixelateOptions kit;
         kit.colors = c.colors;
         kit.mapping.dither = c.dither;
-        const PixelSize size =
-            c.size.height ? c.size : photoSizeKeepingShape(c.size.width, 90, 60);
+        const PixelSize size = c.size.height ? c.size : photoSizeKeepingShape(c.size.width, 90, 60);
         const auto expected = pixelatePhoto(downscalePhoto(source.pixels(), size, c.fit), kit);
         EXPECT_EQ(preview.image->width(), size.width);
         EXPECT_EQ(preview.image->height(), size.height);
@@ -113,14 +112,21 @@ TEST_F(PhotoImportTest, OptionsOutOfRangeGiveNoPreviewAndSayWhy) {
         return options;
     };
     const std::vector<std::pair<PhotoImportOptions, std::string>> cases{
-        {withOptions([](auto& o) { o.size = {0, 0}; }), "A sprite is 1 to 256 pixels a side."},
-        {withOptions([](auto& o) { o.size = {16, 257}; }), "A sprite is 1 to 256 pixels a side."},
+        {withOptions([](auto& o) {
+             o.size = {0, 0};
+         }),
+         "A sprite is 1 to 256 pixels a side."},
+        {withOptions([](auto& o) {
+             o.size = {16, 257};
+         }),
+         "A sprite is 1 to 256 pixels a side."},
         {withOptions([](auto& o) { o.colors = 1; }), "Choose 2 to 256 colours."},
         {withOptions([](auto& o) { o.colors = 257; }), "Choose 2 to 256 colours."},
         {withOptions([](auto& o) { o.mapping.strength = 1.5; }), "The dither strength is 0 to 1."},
         {withOptions([](auto& o) { o.mapping.alphaThreshold = 0; }),
          "The alpha threshold is 1 to 255."},
-        {withOptions([](auto& o) { o.palette = "sepia"; }), "There is no palette called \"sepia\"."},
+        {withOptions([](auto& o) { o.palette = "sepia"; }),
+         "There is no palette called \"sepia\"."},
     };
     for (const auto& [options, message] : cases) {
         EXPECT_FALSE(import.preview(options, host).image);
