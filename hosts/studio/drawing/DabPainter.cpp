@@ -21,16 +21,25 @@ void DabPainter::dab(PixelPoint footprint) {
     const size_t before = document_.currentOperationPixelPoints.size();
     const PixelSize size{width_, width_};
     switch (ink_) {
-    case Ink::paint: document_.brushPaint(document_.toolColorComponents, footprint, size); break;
-    case Ink::erase: document_.brushPaint(ColorComponents::clear, footprint, size); break;
-    case Ink::lighten: document_.highlight(footprint, size); break;
-    case Ink::darken: document_.shadow(footprint, size); break;
+    case Ink::paint:
+        document_.brushPaint(document_.toolColorComponents, footprint, size);
+        break;
+    case Ink::erase:
+        document_.brushPaint(ColorComponents::clear, footprint, size);
+        break;
+    case Ink::lighten:
+        document_.highlight(footprint, size);
+        break;
+    case Ink::darken:
+        document_.shadow(footprint, size);
+        break;
     }
     if (selection_) keepInsideSelection(before);
 }
 
 void DabPainter::dabsCentredOn(const std::vector<PixelPoint>& pixels) {
-    for (const PixelPoint pixel : pixels) dab(footprintOf(pixel));
+    for (const PixelPoint pixel : pixels)
+        dab(footprintOf(pixel));
 }
 
 void DabPainter::keepInsideSelection(size_t firstNewEntry) {

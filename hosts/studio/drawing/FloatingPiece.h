@@ -19,7 +19,8 @@ class FloatingPiece {
     FloatingPiece() = default;
     // The selected pixels of `picture` inside the selection's box; an empty
     // selection gives an empty piece.
-    static FloatingPiece lift(const platform::BitmapContext& picture, const SelectionMask& selection);
+    static FloatingPiece lift(const platform::BitmapContext& picture,
+                              const SelectionMask& selection);
     // The whole of `image` (every pixel belongs) with its top-left at `at`.
     static FloatingPiece fromImage(const platform::Image& image, PixelPoint at);
 
@@ -41,7 +42,8 @@ class FloatingPiece {
         for (int64_t y = 0; y < height_; ++y)
             for (int64_t x = 0; x < width_; ++x)
                 if (mask_[size_t(y * width_ + x)])
-                    visit(PixelPoint{origin_.x + x, origin_.y + y}, pixels_[size_t(y * width_ + x)]);
+                    visit(PixelPoint{origin_.x + x, origin_.y + y},
+                          pixels_[size_t(y * width_ + x)]);
     }
     // Where the piece lies now, as a selection of a width × height sprite.
     SelectionMask selection(int64_t width, int64_t height) const;

@@ -65,15 +65,18 @@ SelectionMask SelectionMask::lasso(int64_t width, int64_t height,
         for (size_t i = 0; i < count; ++i) {
             const PixelPoint a = path[i], b = path[(i + 1) % count];
             if ((a.y <= y) == (b.y <= y)) continue;
-            crossings.push_back(double(a.x) + double(y - a.y) * double(b.x - a.x) / double(b.y - a.y));
+            crossings.push_back(double(a.x) +
+                                double(y - a.y) * double(b.x - a.x) / double(b.y - a.y));
         }
         std::sort(crossings.begin(), crossings.end());
         for (size_t i = 0; i + 1 < crossings.size(); i += 2)
             for (int64_t x = 0; x < width; ++x)
-                if (double(x) >= crossings[i] && double(x) <= crossings[i + 1]) mask.set({x, y}, true);
+                if (double(x) >= crossings[i] && double(x) <= crossings[i + 1])
+                    mask.set({x, y}, true);
     }
     for (size_t i = 0; i < count; ++i)
-        for (const PixelPoint p : linePixels(path[i], path[(i + 1) % count])) mask.set(p, true);
+        for (const PixelPoint p : linePixels(path[i], path[(i + 1) % count]))
+            mask.set(p, true);
     return mask;
 }
 
@@ -110,7 +113,8 @@ void SelectionMask::combine(const SelectionMask& other, Combine how) {
 }
 
 void SelectionMask::invert() {
-    for (uint8_t& flag : flags_) flag ^= 1;
+    for (uint8_t& flag : flags_)
+        flag ^= 1;
 }
 
 } // namespace dotloom::drawing

@@ -36,8 +36,8 @@ Quarter quarterOf(int64_t width, int64_t height) {
     // both the flat and the steep parts of the quarter.
     q.top.assign(size_t(q.columns), 0);
     for (int64_t c = 0; c < q.columns; ++c)
-        q.top[size_t(c)] = nearest(along(2.0 * double(c) + offsetX, radiusX, radiusY), offsetY,
-                                   q.rows);
+        q.top[size_t(c)] =
+            nearest(along(2.0 * double(c) + offsetX, radiusX, radiusY), offsetY, q.rows);
     for (int64_t r = 0; r < q.rows; ++r) {
         const int64_t c =
             nearest(along(2.0 * double(r) + offsetY, radiusY, radiusX), offsetX, q.columns);
@@ -49,7 +49,8 @@ Quarter quarterOf(int64_t width, int64_t height) {
     q.top[0] = q.rows - 1;
     if (q.columns >= 2) q.top[1] = std::max(q.top[1], q.rows - 2);
     if (q.rows >= 2)
-        for (int64_t c = 0; c + 1 < q.columns; ++c) q.top[size_t(c)] = std::max<int64_t>(q.top[size_t(c)], 1);
+        for (int64_t c = 0; c + 1 < q.columns; ++c)
+            q.top[size_t(c)] = std::max<int64_t>(q.top[size_t(c)], 1);
     for (int64_t c = 1; c < q.columns; ++c)
         q.top[size_t(c)] = std::min(q.top[size_t(c)], q.top[size_t(c - 1)]);
     q.bottom.assign(size_t(q.columns), 0);
@@ -72,9 +73,8 @@ int64_t mirrored(int64_t start, int64_t extent, int64_t index, int sign) {
 }
 
 void sortRows(std::vector<PixelPoint>& pixels) {
-    std::sort(pixels.begin(), pixels.end(), [](PixelPoint a, PixelPoint b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(pixels.begin(), pixels.end(),
+              [](PixelPoint a, PixelPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
 }
 
@@ -101,13 +101,16 @@ std::vector<PixelPoint> ellipsePixels(const PixelBox& box, bool filled) {
     };
     if (!filled) {
         for (int64_t c = 0; c < q.columns; ++c)
-            for (int64_t r = q.bottom[size_t(c)]; r <= q.top[size_t(c)]; ++r) add(c, r);
+            for (int64_t r = q.bottom[size_t(c)]; r <= q.top[size_t(c)]; ++r)
+                add(c, r);
     } else {
         // Each row from one side of the outline to the other.
         for (int64_t r = 0; r < q.rows; ++r) {
             int64_t outer = 0;
-            while (outer + 1 < q.columns && q.top[size_t(outer + 1)] >= r) ++outer;
-            for (int64_t c = 0; c <= outer; ++c) add(c, r);
+            while (outer + 1 < q.columns && q.top[size_t(outer + 1)] >= r)
+                ++outer;
+            for (int64_t c = 0; c <= outer; ++c)
+                add(c, r);
         }
     }
     sortRows(pixels);

@@ -79,12 +79,12 @@ struct SnapCase {
 
 TEST(AngleSnap, TurnsToMultiplesOfFifteenDegreesWithExactSteps) {
     const std::vector<SnapCase> cases{
-        {{10, 1}, {10, 0}},    // 0°
-        {{-1, 9}, {0, 9}},     // 90°, upwards on screen
-        {{7, 6}, {7, 7}},      // 45°: both 6.5 → 7 steps
-        {{-9, -4}, {-8, -4}},  // 30° as exact 2:1 steps
-        {{3, -7}, {3, -6}},    // 60° as exact 1:2 steps
-        {{0, 0}, {0, 0}},      // no drag
+        {{10, 1}, {10, 0}},   // 0°
+        {{-1, 9}, {0, 9}},    // 90°, upwards on screen
+        {{7, 6}, {7, 7}},     // 45°: both 6.5 → 7 steps
+        {{-9, -4}, {-8, -4}}, // 30° as exact 2:1 steps
+        {{3, -7}, {3, -6}},   // 60° as exact 1:2 steps
+        {{0, 0}, {0, 0}},     // no drag
     };
     for (const SnapCase& c : cases)
         EXPECT_EQ(snapAngle({0, 0}, c.to), c.snapped) << c.to.x << "," << c.to.y;
@@ -101,12 +101,9 @@ struct BoxCase {
 
 TEST(ShapeBox, SquareAndCentreModifiers) {
     const std::vector<BoxCase> cases{
-        {{2, 3}, {6, 5}, false, false, {2, 3, 6, 5}},
-        {{6, 5}, {2, 3}, false, false, {2, 3, 6, 5}},
-        {{2, 3}, {6, 5}, true, false, {2, 3, 6, 7}},
-        {{6, 5}, {4, 0}, true, false, {1, 0, 6, 5}},
-        {{5, 5}, {7, 6}, false, true, {3, 4, 7, 6}},
-        {{5, 5}, {7, 6}, true, true, {3, 3, 7, 7}},
+        {{2, 3}, {6, 5}, false, false, {2, 3, 6, 5}}, {{6, 5}, {2, 3}, false, false, {2, 3, 6, 5}},
+        {{2, 3}, {6, 5}, true, false, {2, 3, 6, 7}},  {{6, 5}, {4, 0}, true, false, {1, 0, 6, 5}},
+        {{5, 5}, {7, 6}, false, true, {3, 4, 7, 6}},  {{5, 5}, {7, 6}, true, true, {3, 3, 7, 7}},
     };
     for (const BoxCase& c : cases)
         EXPECT_EQ(shapeBox(c.pressed, c.current, c.square, c.fromCentre), c.box)

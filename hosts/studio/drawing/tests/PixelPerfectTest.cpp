@@ -1,6 +1,6 @@
+#include "hosts/studio/drawing/PixelPerfect.h"
 #include "hosts/studio/drawing/DabPainter.h"
 #include "hosts/studio/drawing/LineRule.h"
-#include "hosts/studio/drawing/PixelPerfect.h"
 #include "kit/document/tests/DocumentFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,8 @@ TEST(PixelPerfect, NamesEachCornerOnceAsTheStrokeGoes) {
     EXPECT_EQ(taken, (std::vector<PixelPoint>{{1, 0}, {2, 1}}));
     // Straight runs and repeats of the last pixel are no corners.
     corners.reset();
-    for (const PixelPoint p : linePixels({0, 5}, {6, 5})) EXPECT_FALSE(corners.add(p));
+    for (const PixelPoint p : linePixels({0, 5}, {6, 5}))
+        EXPECT_FALSE(corners.add(p));
     EXPECT_FALSE(corners.add({6, 5}));
 }
 

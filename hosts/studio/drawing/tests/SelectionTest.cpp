@@ -13,7 +13,8 @@ using dotloom::test::rows;
 std::string pictureOf(const SelectionMask& mask) {
     std::string text;
     for (int64_t y = 0; y < mask.height(); ++y) {
-        for (int64_t x = 0; x < mask.width(); ++x) text += mask.contains({x, y}) ? '#' : '.';
+        for (int64_t x = 0; x < mask.width(); ++x)
+            text += mask.contains({x, y}) ? '#' : '.';
         text += '\n';
     }
     return text;
@@ -51,8 +52,8 @@ TEST(SelectionMask, MagicWandContiguousOrAllMatching) {
 
 TEST(SelectionMask, LassoTakesWhatThePathEncloses) {
     const SelectionMask mask = SelectionMask::lasso(7, 6, {{1, 0}, {5, 4}, {1, 4}});
-    EXPECT_EQ(pictureOf(mask), rows({".#.....", ".##....", ".###...", ".####..", ".#####.",
-                                     "......."}));
+    EXPECT_EQ(pictureOf(mask),
+              rows({".#.....", ".##....", ".###...", ".####..", ".#####.", "......."}));
     // A path that goes nowhere still selects its pixel.
     EXPECT_EQ(pictureOf(SelectionMask::lasso(3, 2, {{1, 1}})), rows({"...", ".#."}));
 }

@@ -34,17 +34,23 @@ TEST(ShapeRaster, RectangleOutlinesAndFills) {
 
 TEST(ShapeRaster, EllipsesOfOddAndEvenBoxes) {
     const std::vector<ShapeCase> cases{
-        {{0, 0, 6, 6}, false,
+        {{0, 0, 6, 6},
+         false,
          lines({"..###..", ".#...#.", "#.....#", "#.....#", "#.....#", ".#...#.", "..###.."})},
-        {{0, 0, 5, 3}, false,
+        {{0, 0, 5, 3},
+         false,
          lines({".####..", "#....#.", "#....#.", ".####..", ".......", ".......", "......."})},
-        {{0, 0, 6, 4}, true,
+        {{0, 0, 6, 4},
+         true,
          lines({"..###..", ".#####.", "#######", ".#####.", "..###..", ".......", "......."})},
-        {{2, 0, 2, 6}, false,
+        {{2, 0, 2, 6},
+         false,
          lines({"..#....", "..#....", "..#....", "..#....", "..#....", "..#....", "..#...."})},
-        {{0, 3, 6, 3}, false,
+        {{0, 3, 6, 3},
+         false,
          lines({".......", ".......", ".......", "#######", ".......", ".......", "......."})},
-        {{0, 0, 2, 2}, false,
+        {{0, 0, 2, 2},
+         false,
          lines({".#.....", "#.#....", ".#.....", ".......", ".......", ".......", "......."})},
     };
     for (const ShapeCase& c : cases)
@@ -103,7 +109,8 @@ TEST(ShapeRaster, EveryEllipseKeepsItsRules) {
                 const bool vertical = set.count({x, y - 1}) || set.count({x, y + 1});
                 if (horizontal && vertical && width >= 3 && height >= 3) {
                     int64_t onRow = 0, onColumn = 0;
-                    for (const auto& [px, py] : set) onRow += py == y, onColumn += px == x;
+                    for (const auto& [px, py] : set)
+                        onRow += py == y, onColumn += px == x;
                     const bool holdsSide = (y == box.top || y == box.bottom) && onRow <= 2;
                     const bool holdsEnd = (x == box.left || x == box.right) && onColumn <= 2;
                     ASSERT_TRUE(holdsSide || holdsEnd) << "corner at " << x << "," << y;
@@ -114,7 +121,8 @@ TEST(ShapeRaster, EveryEllipseKeepsItsRules) {
             ASSERT_TRUE(connected(set));
 
             const PixelSet filled = asSet(ellipsePixels(box, true));
-            for (const auto& p : set) ASSERT_TRUE(filled.count(p));
+            for (const auto& p : set)
+                ASSERT_TRUE(filled.count(p));
             for (const auto& [x, y] : filled) {
                 ASSERT_TRUE(box.contains({x, y}));
                 if (!filled.count({x + 1, y}) && !set.count({x, y})) {
