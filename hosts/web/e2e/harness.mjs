@@ -45,23 +45,38 @@ export function startServer({ root = webRoot, args = [] } = {}) {
   });
 }
 
+const launchOptions = {
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: [
+    '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run',
+    '--disable-default-apps', '--disable-extensions',
+  ],
+  viewport: null,
+};
+
+// Chromium on an on-disk profile in a temporary folder, as a person's browser keeps
+// its storage (large values go to files of their own there, which a profile in
+// memory never does). `restart(whileClosed)` quits the browser, runs
+// `whileClosed()` if given, and starts it again on the same profile; `close()`
+// quits it and removes the profile.
 export async function launchBrowser() {
   const userDataDir = mkdtempSync(path.join(tmpdir(), 'dotloom-chromium-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-default-apps', '--disable-extensions',
-    ],
-    viewport: null,
-  });
-  const close = async () => {
-    await context.close();
-    rmSync(userDataDir, { recursive: true, force: true });
+  const browser = {
+    userDataDir,
+    context: await chromium.launchPersistentContext(userDataDir, launchOptions),
+    async restart(whileClosed = () => {}) {
+      await browser.context.close();
+      await whileClosed();
+      browser.context = await chromium.launchPersistentContext(userDataDir, launchOptions);
+    },
+    async close() {
+      await browser.context.close();
+      rmSync(userDataDir, { recursive: true, force: true });
+    },
   };
-  return { context, close };
+  return browser;
 }
 
 // One server and one browser shared by a test file's tests: started before the

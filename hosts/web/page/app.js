@@ -44,7 +44,9 @@ async function insertSticker(requestId, pngBytes, description) {
 async function showSavedStickers() {
   listenForStickers((record) => addSticker(record.png, record.description).catch(() => {}));
   try {
-    for (const record of await savedStickers()) await addSticker(record.png, record.description).catch(() => {});
+    const { stickers, unreadable } = await savedStickers();
+    for (const record of stickers) await addSticker(record.png, record.description).catch(() => {});
+    if (unreadable) showToast(`${unreadable === 1 ? 'One earlier sticker' : `${unreadable} earlier stickers`} could not be read back.`);
   } catch (error) {
     showToast(`The conversation's earlier stickers could not be read: ${error.message}`);
   }

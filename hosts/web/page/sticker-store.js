@@ -18,9 +18,26 @@ export async function saveSticker(pngBytes, description) {
   return id;
 }
 
-// Every kept sticker, oldest first.
+// Every kept sticker that can be read back, oldest first: { stickers, unreadable }
+// with the count of those the browser could not give back. Read whole when it
+// can, and one by one when not, so one lost sticker does not hide the others.
 export async function savedStickers() {
-  return (await store.getAll()).sort((a, b) => a.id - b.id);
+  try {
+    return { stickers: (await store.getAll()).sort((a, b) => a.id - b.id), unreadable: 0 };
+  } catch (error) {
+    const keys = await store.getAllKeys().catch(() => { throw error; });
+    const stickers = [];
+    let unreadable = 0;
+    for (const key of keys.sort((a, b) => a - b)) {
+      try {
+        const record = await store.get(key);
+        if (record) stickers.push(record);
+      } catch {
+        unreadable++;
+      }
+    }
+    return { stickers, unreadable };
+  }
 }
 
 export const savedSticker = (id) => store.get(id);
@@ -30,7 +47,8 @@ export function listenForStickers(onSticker) {
   const channel = new BroadcastChannel(channelName);
   channel.addEventListener('message', async (event) => {
     if (event.data?.from === pageId || event.data?.sticker === undefined) return;
-    const record = await savedSticker(event.data.sticker);
+    // A sticker that cannot be read back stays out of this page until a reload.
+    const record = await savedSticker(event.data.sticker).catch(() => undefined);
     if (record) onSticker(record);
   });
   return channel;

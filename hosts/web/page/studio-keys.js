@@ -49,3 +49,17 @@ export function bindKeys(actions) {
     e.preventDefault();
   });
 }
+
+// Enter in a dialog's field confirms it with the dialog's main button, as the
+// form's first button (Cancel, first in reading order) would otherwise take it.
+// The form checks its fields first, as a click on that button does.
+export function confirmDialogsOnEnter() {
+  document.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' || e.isComposing || !(e.target instanceof HTMLInputElement)) return;
+    const form = e.target.closest('dialog[open] form[method="dialog"]');
+    const confirm = form?.querySelector('button.primary[type="submit"]');
+    if (!confirm) return;
+    e.preventDefault();
+    form.requestSubmit(confirm);
+  });
+}

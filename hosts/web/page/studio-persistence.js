@@ -3,9 +3,11 @@
 // and the Studio starts fresh; a tab that finds another one editing opens
 // read-only and can take over; a browser that refuses storage gets one notice and
 // the editor keeps working in memory.
-import { acquireEditorLock, createSaver, loadRecord, setAsideRecord } from './studio-store.js';
+import { acquireEditorLock, createSaver, loadWork, setAsideRecord, tabNotes } from './studio-store.js';
 
-const recordFormat = 1;
+// 1: everything in one record (older Studios); 2: the large parts under keys of their own.
+const recordFormat = 2;
+const readableFormats = [1, 2];
 const isObject = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
 const isBytes = (value) => value instanceof Uint8Array || value instanceof ArrayBuffer;
 
@@ -17,7 +19,7 @@ function paletteRecord(state, session) {
 }
 
 function checkRecord(record) {
-  const ok = isObject(record) && record.format === recordFormat && isBytes(record.sprite)
+  const ok = isObject(record) && readableFormats.includes(record.format) && isBytes(record.sprite)
     && typeof record.name === 'string' && isObject(record.palette)
     && Array.isArray(record.importedPalettes)
     && record.importedPalettes.every((p) => isObject(p) && typeof p.name === 'string'
@@ -83,6 +85,11 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
   const storageFailure = (error) => {
     if (storageFailed) return;
     storageFailed = true;
+    if (error?.name === 'QuotaExceededError') {
+      notice('This sprite is larger than the space this browser gives the Studio, so its latest changes '
+        + 'are not being kept. The Studio keeps working; save the sprite or export it to keep it.');
+      return;
+    }
     notice(`This browser is not keeping your work (${error?.message || 'storage was refused'}). `
       + 'The Studio keeps working, but a reload or closed tab loses the sprite.');
   };
@@ -106,6 +113,7 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
       };
     },
     onFailure: storageFailure,
+    onWritten: () => tabs.written(),
   });
 
   const setEditable = (on) => {
@@ -114,22 +122,46 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
     onEditable(on);
   };
 
-  async function loadSaved() {
-    let record;
+  // Starts afresh with what could be read of the stored work set aside.
+  async function setAside(record, text) {
+    studio.newSprite(16, 16);
+    session.name = 'sprite';
+    try { await setAsideRecord(record); } catch { /* the notice below still holds */ }
+    notice(text);
+  }
+
+  // Puts back the kept work. A failure is told and never stops the Studio. A tab
+  // following another's writes only shows what it can read, and changes nothing.
+  async function loadSaved({ following: quiet = false } = {}) {
+    let work;
     try {
-      record = await loadRecord();
+      work = await loadWork();
+      if (quiet) {
+        if (work && !work.unreadable.length) restore(studio, session, work.record, () => {});
+        return;
+      }
     } catch (error) {
-      storageFailure(error);
+      if (quiet) return;
+      if (error.refused) { storageFailure(error); return; }
+      // The browser holds the work but cannot give any of it back. It stays where it
+      // is (the next change writes over it), in case a later visit can read it.
+      notice(`The saved sprite could not be read back (${error?.message || 'storage failed'}). `
+        + 'The Studio starts fresh.');
       return;
     }
-    if (record === undefined) return;
+    if (work === undefined) return;
+    const { record, unreadable } = work;
+    // Without its timelapse the drawing still comes back; without its picture it cannot.
+    if (unreadable.some((part) => part !== 'timelapse')) {
+      await setAside(record, 'The saved sprite could not be read back in full. '
+        + 'What could be read was set aside, and the Studio starts fresh.');
+      return;
+    }
+    if (unreadable.length) notice('The timelapse of this sprite could not be read; it starts again from here.');
     try {
       restore(studio, session, record, notice);
     } catch {
-      studio.newSprite(16, 16);
-      session.name = 'sprite';
-      try { await setAsideRecord(record); } catch { /* the notice below still holds */ }
-      notice('The saved sprite could not be read. It was set aside, and the Studio starts fresh.');
+      await setAside(record, 'The saved sprite could not be read. It was set aside, and the Studio starts fresh.');
     }
   }
 
@@ -139,12 +171,32 @@ export async function setUpPersistence({ studio, session, notice, onEditable }) 
     otherTab('This sprite is now being edited in another Studio tab, so this tab is read-only.');
   };
   async function takeOver() {
+    // The editing tab writes what it has not written yet before the lock moves.
+    await tabs.askToWrite();
     await acquireEditorLock({ steal: true, onLost: lost });
     // The other tab kept its work; carry on from there.
     await loadSaved();
     notice('');
     setEditable(true);
   }
+
+  // A read-only tab follows each write of the editing tab; the editing tab writes
+  // when another is about to take over.
+  let following = null;
+  let followAgain = false;
+  const follow = async () => {
+    if (following) { followAgain = true; return; }
+    do {
+      followAgain = false;
+      following = loadSaved({ following: true });
+      await following;
+    } while (followAgain && !editable);
+    following = null;
+  };
+  const tabs = tabNotes({
+    onWritten: () => { if (!editable) follow(); },
+    onWriteRequest: async () => { if (editable) await saver.flush(); return editable; },
+  });
 
   await loadSaved();
   const held = await acquireEditorLock({ onLost: lost });

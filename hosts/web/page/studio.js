@@ -2,7 +2,7 @@
 // calls the editor; what they show comes back from the editor's state after each
 // frame, so canvas gestures (eyedropper, two-finger undo) show up here too.
 import { startStudio } from './studio-engine.js';
-import { bindKeys } from './studio-keys.js';
+import { bindKeys, confirmDialogsOnEnter } from './studio-keys.js';
 import { setUpFiles } from './studio-files.js';
 import { setUpPersistence } from './studio-persistence.js';
 import { setUpFrames } from './studio-frames.js';
@@ -312,8 +312,14 @@ function setUpNewSprite() {
   dialog.addEventListener('input', markPreset);
   dialog.addEventListener('close', () => {
     if (dialog.returnValue !== 'create') return;
-    if (!studio.newSprite(Number(width.value), Number(height.value)))
+    if (!studio.newSprite(Number(width.value), Number(height.value))) {
       toast('A sprite is 1 to 256 pixels a side.');
+      return;
+    }
+    // A new drawing is no longer the file that was open.
+    session.name = 'sprite';
+    show(studio.state);
+    persistence?.changed();
   });
   const open = () => {
     const [w, h] = studio.state.sprite;
@@ -376,6 +382,7 @@ function setUpControls() {
     $('panels-button').setAttribute('aria-expanded', String(open));
     if (open) $('history').querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
   });
+  confirmDialogsOnEnter();
   const help = () => $('help-dialog').showModal();
   $('help-button').addEventListener('click', help);
   const newSprite = setUpNewSprite();
@@ -435,10 +442,17 @@ async function main() {
   }
   // Laid out before the first frames are drawn, so the canvas keeps its size.
   $('frames-bar').hidden = !studio.hasFrames;
-  persistence = await setUpPersistence({
-    studio, session, notice,
-    onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
-  });
+  try {
+    persistence = await setUpPersistence({
+      studio, session, notice,
+      onEditable: (on) => { setEnabled(on); studioElement.inert = !on; shown = {}; show(studio.state); },
+    });
+  } catch (error) {
+    // Kept work is a help, never a gate: the Studio works in memory without it.
+    persistence = { editable: true, changed() {}, flush: async () => {} };
+    notice(`This browser is not keeping your work (${error?.message || 'storage failed'}). `
+      + 'The Studio keeps working, but a reload or closed tab loses the sprite.');
+  }
   frames.setLoop(session.loop);
   stickers = setUpStickers({ studio: () => studio, session, toast });
   // Interactive once the first frame is on the canvas and the controls work.
