@@ -185,7 +185,7 @@ function showPalette(state) {
 }
 
 function showHistory(state) {
-  const key = JSON.stringify([state.undo, state.redo]);
+  const key = JSON.stringify([state.undo, state.redo, state.historyLetGo]);
   if (shown.history === key) return;
   shown.history = key;
   const list = $('history');
@@ -204,6 +204,13 @@ function showHistory(state) {
     item.append(button);
     return item;
   }));
+  // Past the history's memory budget the oldest steps are let go; the list says so.
+  if (state.historyLetGo > 0) {
+    const note = document.createElement('li');
+    note.className = 'history-let-go';
+    note.textContent = 'Older steps were let go';
+    list.prepend(note);
+  }
   if (focused >= 0) list.querySelectorAll('button')[Math.min(focused, steps.length - 1)]?.focus();
   list.querySelector('[aria-current]')?.scrollIntoView({ block: 'nearest' });
   // A read-only tab shows them disabled too, as they do nothing there.
