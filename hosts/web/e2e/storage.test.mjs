@@ -130,6 +130,7 @@ for (const [name, picture] of [
     await stroke(page, [[2, 2], [3, 2]]);
     await waitForPixels(page, [[2, 2], [3, 2]], '000000');
     const drawn = await workDigest(page);
+    await page.waitForTimeout(1500);
     await reloaded(page);
     assert.deepEqual(await workDigest(page), drawn);
   });
